@@ -1,0 +1,22 @@
+# qorvane_library(<folder> DEPS <targets...>)
+# One static library per folder of src/, made of every .cpp/.h in it (recursively).
+function(qorvane_library folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(qorvane_${folder} STATIC ${sources})
+    target_include_directories(qorvane_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(qorvane_${folder} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# qorvane_tests(<folder> DEPS <targets...>)
+# One GoogleTest executable per folder of tests/, each test registered with CTest.
+function(qorvane_tests folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_executable(tests_${folder} ${sources})
+    target_link_libraries(tests_${folder} PRIVATE ${ARG_DEPS} qorvane_testsupport GTest::gtest)
+    gtest_discover_tests(tests_${folder}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QORVANE_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
