@@ -30,7 +30,14 @@ int CTabFilelist::tabHeight() const
 
 int CTabFilelist::tabWidth(const QString &title) const
 {
-    return fontMetrics().horizontalAdvance(title) + 2 * MarginX + 8;
+    // As wide as the style draws a tab with this text, plus the margins.
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.text = title;
+    option.shape = QTabBar::RoundedNorth;
+    const QSize text(fontMetrics().horizontalAdvance(title), fontMetrics().height());
+    const QSize size = style()->sizeFromContents(QStyle::CT_TabBarTab, &option, text, this);
+    return size.width() + 2 * MarginX;
 }
 
 QString CTabFilelist::tabText(int index) const
@@ -85,8 +92,9 @@ bool CTabFilelist::isMultiRow() const
     return height() > 2 * tabHeight();
 }
 
-void CTabFilelist::layOut()
+void CTabFilelist::layOut() const
 {
+    m_layoutSize = size();
     m_rects.clear();
     const int h = tabHeight();
     int x = 0;
@@ -103,13 +111,21 @@ void CTabFilelist::layOut()
     }
 }
 
+void CTabFilelist::ensureLayout() const
+{
+    if (m_layoutSize != size() || m_rects.size() != m_items.size())
+        layOut();
+}
+
 QRect CTabFilelist::tabRect(int index) const
 {
+    ensureLayout();
     return index >= 0 && index < m_rects.size() ? m_rects.at(index) : QRect();
 }
 
 int CTabFilelist::tabAt(const QPoint &pos) const
 {
+    ensureLayout();
     for (int i = 0; i < m_rects.size(); ++i)
         if (m_rects.at(i).contains(pos))
             return i;
@@ -147,6 +163,7 @@ void CTabFilelist::resizeEvent(QResizeEvent *event)
 
 void CTabFilelist::paintEvent(QPaintEvent *)
 {
+    ensureLayout();
     QStylePainter painter(this);
     for (int i = 0; i < m_items.size(); ++i) {
         QStyleOptionTab option;

@@ -49,11 +49,13 @@ private:
         QPointer<QObject> window;
         int width = 0;
     };
-    void layOut();
+    void layOut() const;
+    void ensureLayout() const;
     void select(int index);
     int tabWidth(const QString &title) const;
 
     QList<Item> m_items;
-    QList<QRect> m_rects;
+    mutable QList<QRect> m_rects;
+    mutable QSize m_layoutSize;
     int m_current = -1;
 };
