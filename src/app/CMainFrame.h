@@ -11,6 +11,8 @@
 class CADODatabase;
 class CChildFrame;
 class QAction;
+class CPageDBInfo;
+class CTablePropertyDialog;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -119,6 +121,8 @@ private:
     void createActions();
     void createBars();
     void createDocks();
+    // The object tree and the property panel in the two docks, following the active window.
+    void createSchemaPanels();
     void createStatusBar();
     void rebuildMenus();
     void buildSmallMenu();
@@ -149,6 +153,8 @@ private:
     QTabBar *m_fileList = nullptr;
     QDockWidget *m_databaseDock = nullptr;
     QDockWidget *m_objectDock = nullptr;
+    CPageDBInfo *m_dbInfo = nullptr;
+    CTablePropertyDialog *m_tableProperty = nullptr;
     QLabel *m_panes[5] = {};
     bool m_fullMenu = false;
     bool m_menusBuilt = false;
