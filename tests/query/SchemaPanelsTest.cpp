@@ -447,3 +447,75 @@ TEST_F(SchemaPanels, object_list_and_field_search)
     CSelectObjectsDialog::setShowHandler(nullptr);
     CDlgFieldSearch::setMessageHandler(nullptr);
 }
+
+// PostgreSQL: several schemas in catalogue order, names with blanks and Japanese letters,
+// functions with parameters in the property panel, and a catalogue read that fails when the
+// server ends the session: the folder stays empty and the status bar says why.
+TEST_F(SchemaPanels, postgres_schemas_functions_and_a_lost_connection)
+{
+    SKIP_WITHOUT_POSTGRES();
+    CChildFrame *frame = openFrame(TestSupport::postgresConnection());
+    CADODatabase setUp;
+    ASSERT_TRUE(setUp.Open(TestSupport::postgresConnection()));
+    for (const char *sql :
+         {"DROP SCHEMA IF EXISTS \"qv_tree 社員\" CASCADE",
+          "CREATE SCHEMA \"qv_tree 社員\"",
+          "CREATE TABLE \"qv_tree 社員\".\"名簿 one\"(番号 integer PRIMARY KEY, 氏名 "
+          "varchar(20) NOT NULL, rate numeric(5,0))",
+          "CREATE VIEW \"qv_tree 社員\".v_名簿 AS SELECT 番号 FROM \"qv_tree 社員\".\"名簿 one\"",
+          "CREATE FUNCTION \"qv_tree 社員\".f_tax(amount numeric, label text) RETURNS numeric "
+          "AS 'SELECT amount' LANGUAGE sql"}) {
+        CADOCommand command(&setUp, QString::fromUtf8(sql));
+        ASSERT_TRUE(command.Execute()) << command.GetErrorText().toStdString();
+    }
+    m_panel->setQueryWindow(frame);
+    m_property->setQueryWindow(frame);
+    const QStringList schemas = childTexts(root());
+    const qsizetype index = schemas.indexOf("qv_tree 社員");
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(schemas.contains("public"));
+    QTreeWidgetItem *tables = folder(int(index), 0);
+    tables->setExpanded(true);
+    EXPECT_EQ(childTexts(tables), QStringList{"名簿 one"});
+    folder(int(index), 1)->setExpanded(true);
+    EXPECT_EQ(childTexts(folder(int(index), 1)), QStringList{"v_名簿"});
+    QTreeWidgetItem *procedures = folder(int(index), 2);
+    procedures->setExpanded(true);
+    ASSERT_EQ(childTexts(procedures), QStringList{"f_tax"});
+
+    select(tables->child(0));
+    QTableWidget *grid = m_property->grid();
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(1, 3)->text(), "20");
+    EXPECT_EQ(grid->item(2, 3)->text(), "(5,0)");
+    m_panel->runCommand(Cmd::TreeInsert);
+    EXPECT_EQ(frame->editor()->Text(),
+              "INSERT INTO qv_tree 社員.[名簿 one](番号, 氏名, rate) VALUES (0, '', NULL)\r\n");
+
+    select(procedures->child(0));
+    ASSERT_EQ(grid->columnCount(), 8);
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "I/O");
+    QStringList io;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        io.append(grid->item(row, 3)->text());
+    EXPECT_EQ(io, (QStringList{"R", "I", "I"}));
+    std::unique_ptr<QMenu> menu(m_property->contextMenu(nullptr));
+    EXPECT_EQ(menu->actions().last()->text(), "パラメータ名コピー(&F)");
+
+    // The server ends the session: opening a folder reads nothing, the tree stays usable.
+    CADOCommand kill(&setUp, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                             "pid <> pg_backend_pid() AND datname = current_database() AND "
+                             "application_name NOT LIKE 'psql%'");
+    ASSERT_TRUE(kill.Execute()) << kill.GetErrorText().toStdString();
+    m_status.clear();
+    QTreeWidgetItem *publicTables = folder(int(schemas.indexOf("public")), 0);
+    publicTables->setExpanded(true);
+    EXPECT_EQ(publicTables->childCount(), 0);
+    ASSERT_FALSE(m_status.isEmpty());
+    EXPECT_FALSE(m_status.last().isEmpty());
+    select(publicTables);
+    EXPECT_EQ(m_panel->currentType(), "TABLE");
+
+    CADOCommand drop(&setUp, "DROP SCHEMA \"qv_tree 社員\" CASCADE");
+    EXPECT_TRUE(drop.Execute());
+}
