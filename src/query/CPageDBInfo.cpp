@@ -15,6 +15,7 @@
 #include "schema/SchemaRowsetPages.h"
 #include "schema/SchemaStatements.h"
 #include "widgets/CommandIds.h"
+#include "widgets/CopyKeyFilter.h"
 #include "widgets/WaitCursor.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -113,8 +113,7 @@ CPageDBInfo::CPageDBInfo(QWidget *parent)
         menu->exec(m_tree->viewport()->mapToGlobal(pos));
         delete menu;
     });
-    auto *copy = new QShortcut(QKeySequence::Copy, m_tree, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(copy, &QShortcut::activated, this, [this] { runCommand(Cmd::EditCopy); });
+    new CopyKeyFilter(m_tree, [this] { runCommand(Cmd::EditCopy); });
 }
 
 CPageDBInfo::~CPageDBInfo() = default;

@@ -8,6 +8,7 @@
 #include "schema/PropertyText.h"
 #include "schema/SchemaStatements.h"
 #include "widgets/CommandIds.h"
+#include "widgets/CopyKeyFilter.h"
 #include "widgets/WaitCursor.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <map>
@@ -87,8 +87,7 @@ CTablePropertyDialog::CTablePropertyDialog(QWidget *parent)
         menu->exec(m_grid->viewport()->mapToGlobal(pos));
         delete menu;
     });
-    auto *copy = new QShortcut(QKeySequence::Copy, m_grid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(copy, &QShortcut::activated, this, [this] { runCommand(Cmd::EditCopy); });
+    new CopyKeyFilter(m_grid, [this] { runCommand(Cmd::EditCopy); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

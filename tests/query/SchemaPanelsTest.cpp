@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -242,8 +243,12 @@ TEST_F(SchemaPanels, statements_go_to_the_window_editor)
     m_panel->runCommand(Cmd::TreeSelect);
     EXPECT_TRUE(frame->editor()->Text().endsWith("\r\nSELECT id, name FROM cheap\r\n"));
 
-    // Copy puts the item's text on the clipboard.
+    // Copy puts the item's text on the clipboard; Ctrl+C on the tree is that copy.
     m_panel->runCommand(Cmd::EditCopy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "cheap");
+    QApplication::clipboard()->clear();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(m_panel->tree(), &key);
     EXPECT_EQ(QApplication::clipboard()->text(), "cheap");
 
     // The field search gets "すべて" from the root, else the current schema.
