@@ -2,7 +2,7 @@
 // (the first schema holds 2,400 of them, the others 400 each). The real CPageDBInfo and
 // CTablePropertyDialog widgets on the offscreen platform, with a real query window's session:
 //
-//   - building the tree (fresh catalogue: entry load and tree; then a rebuild from the cache),
+//   - building the tree (catalogue entry read again and tree; then a rebuild from the cache),
 //   - opening the largest folder (first read of its list; again after a rebuild),
 //   - typing a filter and pressing Enter, then opening that folder,
 //   - the columns of one table in the property panel (first read; again from the cache).
@@ -147,9 +147,12 @@ int main(int argc, char **argv)
 
     QList<double> firstBuild, rebuild, firstOpen, reopen, filterEnter, firstColumns, columns;
     for (int r = 0; r < runs; ++r) {
-        CDBInfo::instance().Refresh(session);
         panel.setQueryWindow(nullptr);
-        firstBuild.append(ms([&] { panel.setQueryWindow(frame); }));
+        // The root's refresh: the catalogue entry read again, then the tree.
+        firstBuild.append(ms([&] {
+            CDBInfo::instance().Refresh(session);
+            panel.setQueryWindow(frame);
+        }));
         firstOpen.append(ms([&] { largestFolder(panel)->setExpanded(true); }));
         rebuild.append(ms([&] { panel.BuildTree(); }));
         reopen.append(ms([&] { largestFolder(panel)->setExpanded(true); }));
@@ -171,7 +174,7 @@ int main(int argc, char **argv)
 
     std::printf("tables: %d in %d schemas, largest folder %d; medians of %d runs\n",
                 2400 + 19 * 400, Schemas, tablesIn(0), runs);
-    std::printf("build tree, fresh catalogue (entry + tree)  %8.1f ms\n", median(firstBuild));
+    std::printf("build tree, entry read again + tree         %8.1f ms\n", median(firstBuild));
     std::printf("build tree, from the catalogue's cache      %8.1f ms\n", median(rebuild));
     std::printf("open largest folder, first read             %8.1f ms\n", median(firstOpen));
     std::printf("open largest folder, after a rebuild        %8.1f ms\n", median(reopen));
