@@ -508,10 +508,9 @@ TEST_F(SchemaPanels, postgres_schemas_functions_and_a_lost_connection)
     EXPECT_EQ(menu->actions().last()->text(), "パラメータ名コピー(&F)");
 
     // The server ends the session: opening a folder reads nothing, the tree stays usable.
-    CADOCommand kill(&setUp, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
-                             "pid <> pg_backend_pid() AND datname = current_database() AND "
-                             "application_name NOT LIKE 'psql%'");
-    ASSERT_TRUE(kill.Execute()) << kill.GetErrorText().toStdString();
+    // (the session ends itself, so that no other test's session on the server is touched)
+    CADOCommand kill(frame->session(), "SELECT pg_terminate_backend(pg_backend_pid())");
+    kill.Execute();
     m_status.clear();
     QTreeWidgetItem *publicTables = folder(int(schemas.indexOf("public")), 0);
     publicTables->setExpanded(true);
