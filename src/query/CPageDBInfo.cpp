@@ -145,6 +145,9 @@ void CPageDBInfo::setQueryWindow(CChildFrame *frame)
     if (session == m_session && m_tree->topLevelItemCount() > 0)
         return;
     StoreState();
+    // The property panel may show an object of the session left, which may be closing.
+    if (m_property)
+        m_property->Clear();
     m_session = session;
     RestoreState();
 }

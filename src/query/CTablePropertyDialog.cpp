@@ -196,7 +196,8 @@ void CTablePropertyDialog::fillGrid(const QList<ColumnInfo> &columns, const QStr
         m_grid->setItem(row, col++, new QTableWidgetItem(c.name));
         m_grid->setItem(row, col++, new QTableWidgetItem(c.typeName));
         if (procedure)
-            m_grid->setItem(row, col++, new QTableWidgetItem(PropertyText::IoText(c.parameterType)));
+            m_grid->setItem(row, col++,
+                            new QTableWidgetItem(PropertyText::IoText(c.parameterType)));
         m_grid->setItem(row, col++, new NumericItem(PropertyText::SizeText(c), sizeKey(c)));
         auto *nullable = new QTableWidgetItem(PropertyText::NullText(c.nullable));
         nullable->setTextAlignment(Qt::AlignCenter);

@@ -50,8 +50,8 @@ TEST(SchemaDocks, the_tree_follows_the_active_window)
     panel->filterEdit()->setText("al");
     panel->ApplyFilter();
 
-    CChildFrame *b = main.openQueryWindow(nullptr, "second", "Provider=SQLite;Data Source=" + second,
-                                          {}, true);
+    CChildFrame *b = main.openQueryWindow(nullptr, "second",
+                                          "Provider=SQLite;Data Source=" + second, {}, true);
     ASSERT_TRUE(b && b->IsConnected());
     EXPECT_EQ(panel->tree()->topLevelItem(0)->text(0), "second.db");
     EXPECT_EQ(panel->filterEdit()->text(), "");
@@ -59,6 +59,11 @@ TEST(SchemaDocks, the_tree_follows_the_active_window)
     main.activateQueryWindow(a);
     EXPECT_EQ(panel->tree()->topLevelItem(0)->text(0), "first.db");
     EXPECT_EQ(panel->filterEdit()->text(), "al");
+    QTreeWidgetItem *tables = panel->tree()->topLevelItem(0)->child(0)->child(0);
+    tables->setExpanded(true);
+    ASSERT_EQ(tables->childCount(), 1);
+    panel->tree()->setCurrentItem(tables->child(0));
+    EXPECT_EQ(property->objectName(), "alpha");
 
     // F8 and F9 toggle the docks and carry the check mark.
     main.updateCommandStates();
@@ -79,6 +84,7 @@ TEST(SchemaDocks, the_tree_follows_the_active_window)
     ASSERT_EQ(main.queryWindows().count(), 1);
     EXPECT_EQ(panel->session(), b->session());
     EXPECT_EQ(panel->tree()->topLevelItem(0)->text(0), "second.db");
+    EXPECT_EQ(property->objectName(), ""); // nothing of the closed session is kept
     main.routeCommand(Cmd::Disconnect);
     QApplication::processEvents();
     EXPECT_EQ(main.queryWindows().count(), 0);

@@ -234,8 +234,9 @@ TEST_F(SchemaPanels, statements_go_to_the_window_editor)
 
     select(object(folder(0, 0), "items"));
     m_panel->runCommand(Cmd::TreeInsert);
-    EXPECT_EQ(frame->editor()->Text(), "SELECT * FROM [sale lines]\r\n\r\n"
-                                       "INSERT INTO items(id, name, price) VALUES (0, '', NULL)\r\n");
+    EXPECT_EQ(frame->editor()->Text(),
+              "SELECT * FROM [sale lines]\r\n\r\n"
+              "INSERT INTO items(id, name, price) VALUES (0, '', NULL)\r\n");
     EXPECT_EQ(frame->editor()->editor()->textCursor().selectedText().size(),
               QString("INSERT INTO items(id, name, price) VALUES (0, '', NULL)\n").size());
 
@@ -270,7 +271,8 @@ TEST_F(SchemaPanels, formatted_and_executed_when_the_settings_say_so)
     select(object(folder(0, 0), "items"));
     // An INSERT only goes to the editor.
     m_panel->runCommand(Cmd::TreeInsert);
-    EXPECT_TRUE(frame->editor()->Text().startsWith("INSERT")) << frame->editor()->Text().toStdString();
+    EXPECT_TRUE(frame->editor()->Text().startsWith("INSERT"))
+        << frame->editor()->Text().toStdString();
     EXPECT_FALSE(frame->IsExecuting());
     EXPECT_EQ(frame->resultView()->pageCount(), 0);
 

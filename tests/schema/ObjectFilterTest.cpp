@@ -71,6 +71,7 @@ TEST(ObjectFilter, TooltipIsTheExactHelpText)
 {
     const QString tip = ObjectFilter::tooltip();
     EXPECT_TRUE(tip.startsWith(QStringLiteral("曖昧検索：\r\n\r\n\u3000^\u3000:\u3000先頭一致")));
-    EXPECT_TRUE(tip.endsWith(QStringLiteral("\r\n\u3000ABC | DF | GO : 結果=>ABC1, ABCDF, LETSGO ...")));
+    EXPECT_TRUE(
+        tip.endsWith(QStringLiteral("\r\n\u3000ABC | DF | GO : 結果=>ABC1, ABCDF, LETSGO ...")));
     EXPECT_EQ(tip.count(QStringLiteral("\r\n")), 8);
 }

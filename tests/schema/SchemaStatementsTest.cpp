@@ -30,9 +30,9 @@ ObjectColumns object(const QString &owner, const QString &name, QList<ColumnInfo
     return ObjectColumns{owner, name, true, isProcedure, std::move(columns)};
 }
 
-const ObjectColumns Orders = object(
-    "dbo", "T",
-    {column("id", 3, false), column("name", 202, true), column("created", 135, false, "(getdate())")});
+const ObjectColumns Orders = object("dbo", "T",
+                                    {column("id", 3, false), column("name", 202, true),
+                                     column("created", 135, false, "(getdate())")});
 
 } // namespace
 
@@ -62,8 +62,8 @@ TEST(SchemaStatements, BuildsEachKindForATable)
 
 TEST(SchemaStatements, QuotesNamesWithBlanksAndEverythingOnJet)
 {
-    const ObjectColumns details =
-        object("dbo", "Order Details", {column("unit price", 6, false), column("memo", 202, false)});
+    const ObjectColumns details = object(
+        "dbo", "Order Details", {column("unit price", 6, false), column("memo", 202, false)});
     EXPECT_EQ(BuildStatement(details, Insert, false, Symbols()),
               "INSERT INTO dbo.[Order Details]([unit price], memo) VALUES (0, '')");
 
