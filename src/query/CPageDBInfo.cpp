@@ -321,6 +321,9 @@ QTreeWidgetItem *CPageDBInfo::itemAtPath(const QString &path) const
     return item;
 }
 
+// The registry's record keeps: texts, the expanded schemas and folders as paths ("schema" or
+// "schema<TAB>folder"); entries, one (schema display name, object, type) for the selection;
+// flag, the filter switch; filterText, the filter box.
 void CPageDBInfo::StoreState()
 {
     ConnectionRecord *record = m_session ? CDBConnections::instance().Find(m_session) : nullptr;
