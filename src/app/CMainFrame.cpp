@@ -9,6 +9,8 @@
 #include "editor/CQryView.h"
 #include "query/CChildFrame.h"
 #include "query/CQorvaneDoc.h"
+#include "query/CPageDBInfo.h"
+#include "query/CTablePropertyDialog.h"
 #include "widgets/AppIcons.h"
 #include "widgets/CTabFilelist.h"
 #include "widgets/CommandIds.h"
@@ -81,6 +83,7 @@ CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     createBars();
     createDocks();
     createStatusBar();
+    createSchemaPanels();
     rebuildMenus();
     restoreBarLayout();
 
@@ -257,6 +260,20 @@ void CMainFrame::createDocks()
     m_objectDock = makeDock(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ情報"), QStringLiteral("BarTableProp"),
                             QSize(260, 300));
     splitDockWidget(m_databaseDock, m_objectDock, Qt::Vertical);
+}
+
+void CMainFrame::createSchemaPanels()
+{
+    m_tableProperty = new CTablePropertyDialog(m_objectDock);
+    m_objectDock->setWidget(m_tableProperty);
+    m_dbInfo = new CPageDBInfo(m_databaseDock);
+    m_dbInfo->setPropertyPanel(m_tableProperty);
+    m_databaseDock->setWidget(m_dbInfo);
+    connect(m_dbInfo, &CPageDBInfo::statusText, this, &CMainFrame::setMessageText);
+    connect(this, &CMainFrame::activeQueryWindowChanged, m_dbInfo, &CPageDBInfo::setQueryWindow);
+    // The last window of a connection takes its session along: let go of it at once.
+    connect(this, &CMainFrame::queryWindowClosed, m_dbInfo,
+            [this] { m_dbInfo->setQueryWindow(activeQueryWindow()); });
 }
 
 void CMainFrame::createStatusBar()

@@ -12,6 +12,8 @@ class CADODatabase;
 class CChildFrame;
 class CTabFilelist;
 class QAction;
+class CPageDBInfo;
+class CTablePropertyDialog;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -133,6 +135,8 @@ private:
     void createActions();
     void createBars();
     void createDocks();
+    // The object tree and the property panel in the two docks, following the active window.
+    void createSchemaPanels();
     void createStatusBar();
     void rebuildMenus();
     void buildSmallMenu();
@@ -166,6 +170,8 @@ private:
     CTabFilelist *m_fileList = nullptr;
     QDockWidget *m_databaseDock = nullptr;
     QDockWidget *m_objectDock = nullptr;
+    CPageDBInfo *m_dbInfo = nullptr;
+    CTablePropertyDialog *m_tableProperty = nullptr;
     QLabel *m_panes[5] = {};
     bool m_fullMenu = false;
     bool m_menusBuilt = false;

@@ -1,8 +1,10 @@
 #include "CChildFrame.h"
 
+#include "CDlgFieldSearch.h"
 #include "CDlgRename.h"
 #include "CQorvaneDoc.h"
 #include "CResultView.h"
+#include "CSelectObjectsDialog.h"
 #include "connections/CDBConnections.h"
 #include "db/CADODatabase.h"
 #include "editor/CColorRichView.h"
@@ -220,6 +222,11 @@ bool CChildFrame::handlesCommand(int id) const
     case Cmd::FileSaveAs:
     case Cmd::FilePrint:
     case Cmd::FilePrintPreview:
+    case Cmd::TableList:
+    case Cmd::FieldList:
+    case Cmd::ProcedureList:
+    case Cmd::ObjectList:
+    case Cmd::FieldSearch:
         return true;
     default:
         return false;
@@ -256,6 +263,13 @@ CommandTarget::State CChildFrame::commandState(int id) const
     case Cmd::ParamSubstitute:
         // The editor carries it out, wherever the focus is in the window.
         state = m_editor->commandState(id);
+        break;
+    case Cmd::TableList:
+    case Cmd::FieldList:
+    case Cmd::ProcedureList:
+    case Cmd::ObjectList:
+    case Cmd::FieldSearch:
+        state.enabled = connected;
         break;
     default:
         state.enabled = false;
@@ -305,6 +319,22 @@ void CChildFrame::runCommand(int id)
     case Cmd::ParamSubstitute:
         if (m_editor->commandState(id).enabled)
             m_editor->SubstituteParametersCommand();
+        break;
+    case Cmd::TableList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::TablesAndViews);
+        break;
+    case Cmd::FieldList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::Columns);
+        break;
+    case Cmd::ProcedureList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::Procedures);
+        break;
+    case Cmd::ObjectList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::AllOther);
+        break;
+    case Cmd::FieldSearch:
+        if (IsConnected())
+            m_fieldSearchSchema = CDlgFieldSearch::Open(this, m_session, m_fieldSearchSchema);
         break;
     default:
         break;

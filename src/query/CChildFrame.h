@@ -137,4 +137,6 @@ private:
     QLabel *m_panes[4] = {};
     QString m_paneTexts[4];
     bool m_splitDone = false;
+    // The schema of the last field search of this window.
+    QString m_fieldSearchSchema;
 };
