@@ -283,6 +283,8 @@ void CChildFrame::ExecuteCommand()
         if (answer == QMessageBox::Yes) {
             if (changeScriptHandler())
                 changeScriptHandler()(this);
+            else
+                m_resultView->ChangeScriptCommand();
             return;
         }
     }
