@@ -161,4 +161,15 @@ TEST_F(ResultViewCommands, marks_and_the_change_script_reach_the_editor)
     EXPECT_EQ(m_frame->editor()->Text(),
               "SELECT 2\r\nUPDATE items SET name = CURRENT_TIMESTAMP WHERE id = 1\r\n");
     EXPECT_EQ(m_frame->resultView()->resultGrid(0)->resultData(), m_data);
+
+    // Every kind of cell at once, for a look at the grid.
+    m_grid->selectCells(1, 0, 1, 0);
+    ASSERT_TRUE(run(Cmd::DeleteRows));
+    m_grid->selectCells(0, 0, 0, 0);
+    ASSERT_TRUE(run(Cmd::AddRow));
+    EXPECT_TRUE(m_grid->model()->setData(m_grid->model()->index(3, 1), "new"));
+    EXPECT_TRUE(m_grid->model()->setData(m_grid->model()->index(2, 1), "edited"));
+    m_frame->show();
+    QApplication::processEvents();
+    m_frame->grab().save("/tmp/edit-grid-kinds.png");
 }
