@@ -105,7 +105,7 @@ int main(int argc, char **argv)
               QStringLiteral("DROP TABLE IF EXISTS bench_wb_t; CREATE TABLE bench_wb_t AS "
                              "SELECT x AS id, 'name ' || x AS name, x %% 1000 AS qty, "
                              "x / 7.0 AS ratio FROM generate_series(1, %1) AS x; "
-                             "ALTER TABLE bench_wb_t ADD PRIMARY KEY (id); VACUUM ANALYZE bench_wb_t")
+                             "ALTER TABLE bench_wb_t ADD PRIMARY KEY (id); ANALYZE bench_wb_t")
                   .arg(rows)
                   .replace(QLatin1String("%%"), QLatin1String("%"))},
              env)
@@ -143,12 +143,35 @@ int main(int argc, char **argv)
 
     // Every (rows / changed)-th row gets a new name and quantity.
     const int step = qMax(1, model->GetFetchedRowCount() / changed);
-    model->BeginUndoGroup();
-    for (int i = 0, row = 0; i < changed && row < model->GetFetchedRowCount(); ++i, row += step) {
-        model->SetCell(row, 1, QStringLiteral("changed %1 'q'").arg(row), 0, false);
-        model->SetCell(row, 2, QString::number(row % 777), 0, false);
+    const auto change = [&](const QString &mark) {
+        model->BeginUndoGroup();
+        for (int i = 0, row = 0; i < changed && row < model->GetFetchedRowCount();
+             ++i, row += step) {
+            model->SetCell(row, 1, QStringLiteral("changed %1 '%2'").arg(row).arg(mark), 0,
+                           false);
+            model->SetCell(row, 2, QString::number(row % 777), 0, false);
+        }
+        model->EndUndoGroup();
+    };
+
+    // Where the time goes: the statements and the verification, in a transaction rolled
+    // back afterwards.
+    change(QStringLiteral("p"));
+    {
+        ResultWriteBack parts(*model);
+        QString partMessage;
+        session->BeginTrans();
+        QElapsedTimer part;
+        part.start();
+        parts.ApplyChanges(&partMessage);
+        const double apply = double(part.nsecsElapsed()) / 1e6;
+        part.restart();
+        parts.VerifyChanges(&partMessage);
+        const double verify = double(part.nsecsElapsed()) / 1e6;
+        session->RollbackTrans();
+        std::printf("apply (UPDATEs) %.0f ms, verify (SELECTs) %.0f ms\n", apply, verify);
     }
-    model->EndUndoGroup();
+    change(QStringLiteral("q"));
 
     ResultWriteBack writeBack(*model);
     QString message;
