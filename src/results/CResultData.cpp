@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <climits>
 #include <functional>
 
+#include <QSet>
+
 namespace {
+// The key of a change record removed while an undo step is replayed.
+constexpr int TombstoneKey = INT_MIN;
+
 // Code units per arena chunk (1 MiB); a row longer than that gets a chunk of its own.
 constexpr qsizetype ChunkUnits = 512 * 1024;
 
@@ -183,8 +189,10 @@ int CResultData::changeIndex(int key) const
 void CResultData::rebuildChangeIndex()
 {
     m_changeIndex.clear();
-    for (int i = 0; i < m_changes.size(); ++i)
-        m_changeIndex.insert(m_changes.at(i).key, i);
+    for (int i = 0; i < m_changes.size(); ++i) {
+        if (m_changes.at(i).key != TombstoneKey)
+            m_changeIndex.insert(m_changes.at(i).key, i);
+    }
 }
 
 int CResultData::GetCell(int displayRow, int col, QString *text) const
@@ -534,7 +542,23 @@ const CResultData::ChangeRecord *CResultData::FindChange(int key) const
 
 void CResultData::removeChangeAt(int index)
 {
+    if (m_batch) {
+        m_changeIndex.remove(m_changes.at(index).key);
+        m_changes[index].key = TombstoneKey;
+        m_tombstones = true;
+        return;
+    }
     m_changes.removeAt(index);
+    rebuildChangeIndex();
+}
+
+void CResultData::endBatch()
+{
+    m_batch = false;
+    if (!m_tombstones)
+        return;
+    m_tombstones = false;
+    m_changes.removeIf([](const ChangeRecord &change) { return change.key == TombstoneKey; });
     rebuildChangeIndex();
 }
 
@@ -643,6 +667,7 @@ CResultData::Position CResultData::processStep(QList<CRsvUndoFrame> &source,
     CRsvUndoFrame inverse;
     inverse.entries.reserve(step.entries.size());
     m_replaying = true;
+    m_batch = true;
     for (qsizetype i = step.entries.size() - 1; i >= 0; --i) {
         const UndoEntry &entry = step.entries.at(i);
         UndoEntry back;
@@ -672,6 +697,7 @@ CResultData::Position CResultData::processStep(QList<CRsvUndoFrame> &source,
         inverse.entries.append(back);
     }
     m_replaying = false;
+    endBatch();
     target.append(inverse);
 
     if (step.entries.isEmpty())
@@ -699,30 +725,32 @@ CResultData::Position CResultData::Undo()
         return {};
     const CRsvUndoFrame step = m_undoStack.last();
     const Position position = processStep(m_undoStack, m_redoStack);
-    // Row states follow from what the steps still on the stack did to each row.
-    QList<int> keys;
-    for (const UndoEntry &entry : step.entries) {
-        if (!keys.contains(entry.key))
-            keys.append(entry.key);
+    // Row states follow from what the steps still on the stack did to each row: one pass over
+    // the stack, then one over the rows of the step taken back.
+    QSet<int> keys;
+    for (const UndoEntry &entry : step.entries)
+        keys.insert(entry.key);
+    QHash<int, int> states;
+    for (const CRsvUndoFrame &frame : std::as_const(m_undoStack)) {
+        for (const UndoEntry &entry : frame.entries) {
+            if (!keys.contains(entry.key))
+                continue;
+            int &state = states[entry.key];
+            if (entry.kind == UndoEntry::RowInserted)
+                state |= RowInserted;
+            else if (entry.kind == UndoEntry::RowDeleted)
+                state |= RowDeleted;
+            else if (entry.kind == UndoEntry::ValueSet || entry.kind == UndoEntry::CellExcluded
+                     || entry.kind == UndoEntry::FunctionSet)
+                state |= RowModified;
+        }
     }
+    m_batch = true;
     for (int key : std::as_const(keys)) {
         const int index = changeIndex(key);
         if (index < 0)
             continue;
-        int state = 0;
-        for (const CRsvUndoFrame &frame : std::as_const(m_undoStack)) {
-            for (const UndoEntry &entry : frame.entries) {
-                if (entry.key != key)
-                    continue;
-                if (entry.kind == UndoEntry::RowInserted)
-                    state |= RowInserted;
-                else if (entry.kind == UndoEntry::RowDeleted)
-                    state |= RowDeleted;
-                else if (entry.kind == UndoEntry::ValueSet || entry.kind == UndoEntry::CellExcluded
-                         || entry.kind == UndoEntry::FunctionSet)
-                    state |= RowModified;
-            }
-        }
+        const int state = states.value(key);
         ChangeRecord &change = m_changes[index];
         if (change.state & RowInserted) {
             // An inserted row stays one while it is shown: dropping its record here would
@@ -734,6 +762,7 @@ CResultData::Position CResultData::Undo()
             change.state = state;
         }
     }
+    endBatch();
     return position;
 }
 

@@ -214,6 +214,11 @@ private:
     QStringList m_keyColumns;
     QString m_substituteTable;
     bool m_replaying = false; // undo and redo store texts exactly as recorded
+    // While a step is replayed, removed change records are left as tombstones and the list
+    // is compacted once at the end (removing one by one would be quadratic).
+    bool m_batch = false;
+    bool m_tombstones = false;
+    void endBatch();
 
     struct Chunk
     {
