@@ -7,12 +7,15 @@
 #include "platform/AppSettings.h"
 #include "query/CChildFrame.h"
 #include "query/CResultView.h"
+#include "resultview/CDlgSetFunc.h"
 #include "resultview/CResultGrid.h"
 #include "results/CResultData.h"
 #include "widgets/CommandIds.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -172,4 +175,35 @@ TEST_F(ResultViewCommands, marks_and_the_change_script_reach_the_editor)
     m_frame->show();
     QApplication::processEvents();
     m_frame->grab().save("/tmp/edit-grid-kinds.png");
+}
+
+TEST(CDlgSetFunc, database_functions_are_cut_at_one_thousand)
+{
+    QStringList names;
+    for (int i = 0; i < 1500; ++i)
+        names << QStringLiteral("f%1").arg(i);
+    QStringList list;
+    EXPECT_TRUE(CDlgSetFunc::FunctionList(names.join(' ') + ' ', &list));
+    EXPECT_EQ(list.size(), 1000);
+    EXPECT_EQ(list.last(), "f999");
+    EXPECT_FALSE(CDlgSetFunc::FunctionList("a b ", &list));
+    EXPECT_EQ(list, QStringList({"a", "b"}));
+}
+
+TEST(CDlgSetFunc, an_empty_text_keeps_the_dialog_open_and_ok_adds_to_the_history)
+{
+    CDlgSetFunc::memory() = {};
+    {
+        CDlgSetFunc dialog(nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "関数セット");
+        EXPECT_TRUE(dialog.historyMode()->isChecked());
+        EXPECT_FALSE(dialog.functionList()->isEnabled());
+        dialog.historyList()->setEditText("now()");
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.functionText(), "now()");
+    }
+    CDlgSetFunc again(nullptr);
+    EXPECT_EQ(again.historyList()->currentText(), "now()");
+    EXPECT_EQ(CDlgSetFunc::memory().history.Items(), QStringList({"now()"}));
 }
