@@ -12,6 +12,7 @@
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
 #include "resultview/CDlgSetFunc.h"
+#include "results/ResultCopyText.h"
 #include "results/ResultEditCommands.h"
 #include "results/ResultGridState.h"
 #include "sql/CSqlParser.h"
@@ -318,6 +319,7 @@ bool CResultView::handlesCommand(int id) const
     case Cmd::ClearFunction:
         return true;
     case Cmd::EditCopy:
+        return currentGrid() || messagePage();
     case Cmd::EditSelectAll:
         return currentGrid() == nullptr && messagePage();
     default:
@@ -360,7 +362,8 @@ CommandTarget::State CResultView::commandState(int id) const
         state.enabled = loaded && grid->resultData()->CanRedo();
         break;
     case Cmd::EditCopy:
-        state.enabled = messagePage() && messagePage()->textCursor().hasSelection();
+        state.enabled = grid ? loaded && grid->hasSelectedCells()
+                             : messagePage() && messagePage()->textCursor().hasSelection();
         break;
     default:
         break;
@@ -370,6 +373,11 @@ CommandTarget::State CResultView::commandState(int id) const
 
 void CResultView::runCommand(int id)
 {
+    if (id == Cmd::EditCopy && currentGrid()) {
+        if (commandState(id).enabled)
+            CopyCommand();
+        return;
+    }
     if (id == Cmd::EditCopy || id == Cmd::EditSelectAll) {
         if (CResultMessage *page = messagePage())
             id == Cmd::EditCopy ? page->copy() : page->selectAll();
@@ -560,6 +568,20 @@ void CResultView::CutCommand()
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(copied);
     afterEdit(grid, false);
+}
+
+void CResultView::CopyCommand()
+{
+    CResultGrid *grid = currentGrid();
+    if (grid->isEditing()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            edit->copy();
+        return;
+    }
+    const QString text = ResultCopyText::PlainCopy(*grid->resultData(), grid->gridState(),
+                                                   AppSettings::instance().nullCopy);
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(text);
 }
 
 void CResultView::PasteCommand()

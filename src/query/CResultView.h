@@ -73,6 +73,8 @@ public:
     void ChangeScriptCommand();
     void MarkCommand(int id);
     void UndoRedoCommand(bool undo);
+    // 57634 on the grid: the selected cells as text.
+    void CopyCommand();
     void CutCommand();
     void PasteCommand();
 

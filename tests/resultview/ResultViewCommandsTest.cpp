@@ -106,6 +106,10 @@ TEST_F(ResultViewCommands, paste_and_cut_are_one_step_each_and_undo_focuses_the_
     EXPECT_EQ(m_data->GetCellText(2, 2), "8");
     EXPECT_EQ(m_data->UndoStack().size(), 1);
 
+    m_grid->selectCells(1, 1, 2, 2);
+    ASSERT_TRUE(run(Cmd::EditCopy));
+    EXPECT_EQ(QApplication::clipboard()->text(), "x\t9\r\ny\t8");
+
     m_grid->selectCells(0, 1, 0, 2);
     ASSERT_TRUE(run(Cmd::EditCut));
     EXPECT_EQ(QApplication::clipboard()->text(), "pen\t1");
