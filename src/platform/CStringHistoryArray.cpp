@@ -1,34 +1,28 @@
 #include "CStringHistoryArray.h"
 
-namespace {
-// Equal but for the case of the ASCII letters; other letters compare exactly.
-bool equalAsciiCaseless(const QString &a, const QString &b)
+bool CStringHistoryArray::EqualIgnoringAsciiCase(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
         return false;
+    const auto lower = [](char16_t c) -> char16_t {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
     for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= u'a' && x <= u'z')
-            x = char16_t(x - 32);
-        if (y >= u'a' && y <= u'z')
-            y = char16_t(y - 32);
-        if (x != y)
+        if (lower(a.at(i).unicode()) != lower(b.at(i).unicode()))
             return false;
     }
     return true;
 }
-} // namespace
 
 void CStringHistoryArray::Add(const QString &text)
 {
     if (text.isEmpty())
         return;
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (equalAsciiCaseless(m_entries.at(i), text)) {
-            m_entries.removeAt(i);
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (EqualIgnoringAsciiCase(m_items.at(i), text)) {
+            m_items.removeAt(i);
             break;
         }
     }
-    m_entries.prepend(text);
+    m_items.prepend(text);
 }

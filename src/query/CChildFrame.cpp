@@ -139,6 +139,8 @@ void CChildFrame::DeliverChangeScript()
 {
     if (changeScriptHandler())
         changeScriptHandler()(this);
+    else
+        m_resultView->ChangeScriptCommand();
 }
 
 void CChildFrame::setTitle(const QString &title)

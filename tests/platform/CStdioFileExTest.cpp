@@ -163,9 +163,9 @@ TEST(CStringHistoryArray, adding_moves_a_text_to_the_front_ignoring_ascii_case)
     history.Add("x");
     history.Add("abc");
     history.Add("");
-    EXPECT_EQ(history.entries(), (QStringList{"abc", "x", "y"}));
+    EXPECT_EQ(history.Items(), (QStringList{"abc", "x", "y"}));
     // Only A–Z fold: full-width letters stay distinct.
     history.Add(QStringLiteral("ＡＢＣ"));
     history.Add(QStringLiteral("ａｂｃ"));
-    EXPECT_EQ(history.count(), 5);
+    EXPECT_EQ(history.GetSize(), 5);
 }
