@@ -19,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "query/CQorvaneDoc.h"
+#include <QMessageBox>
+
 // Ctrl+Z acts on the pane that has the focus, and the change script goes to a new query
 // window of the same connection when "RsvSqlInNew" is 1.
 TEST(ResultEditingRoute, undo_follows_the_focus_and_the_change_script_opens_a_window)
@@ -72,8 +75,20 @@ TEST(ResultEditingRoute, undo_follows_the_focus_and_the_change_script_opens_a_wi
     EXPECT_EQ(created->session(), frame->session());
     EXPECT_EQ(created->editor()->Text(), "UPDATE t SET name = 'edited' WHERE id = 2\r\n");
 
+    // Closing asks about the edited result and the unsaved script; No drops both.
+    QStringList asked;
+    CQorvaneDoc::Ui ui;
+    ui.question = [&asked](QWidget *, CQorvaneDoc::QuestionKind, const QString &text, bool) {
+        asked << text;
+        return int(QMessageBox::No);
+    };
+    CQorvaneDoc::setUi(ui);
     main.routeCommand(Cmd::Disconnect);
     QApplication::processEvents();
+    CQorvaneDoc::setUi({});
+    EXPECT_EQ(main.queryWindows().count(), 0);
+    EXPECT_TRUE(asked.contains("データが変更されました。\r\nデータをデータベースに更新しますか？\r\n"))
+        << asked.join(" | ").toStdString();
     AppSettings::instance() = saved;
     CADORecordset::setErrorReporter({});
 }
