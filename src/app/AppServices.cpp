@@ -103,9 +103,16 @@ void installInto(CMainFrame &mainFrame)
                          for (QObject *w : mainFrame.queryWindows().windows()) {
                              auto *frame = qobject_cast<CChildFrame *>(w);
                              if (frame && frame->session()
-                                 && CDBConnections::instance().IsOpen(frame->session()))
+                                 && CDBConnections::instance().IsOpen(frame->session())) {
                                  frame->session()->SetCommandTimeout(
                                      AppSettings::instance().commandTimeout);
+                                 // The database's words as the catalogue holds them now: names
+                                 // read after connecting are coloured too.
+                                 if (const auto entry =
+                                         CDBInfo::instance().GetEntry(frame->session()))
+                                     frame->editor()->SetDatabaseWords(entry->keywords,
+                                                                       entry->procedureNames);
+                             }
                          }
                      });
     mainFrame.setFormatterOptionsHandler([](QWidget *parent) {

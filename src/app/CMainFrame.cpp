@@ -744,12 +744,8 @@ CChildFrame *CMainFrame::openQueryWindow(CADODatabase *session, const QString &p
     connect(frame, &CChildFrame::titleChanged, this, [this] {
         syncFileList();
     });
-    if (m_windows.count() == 1)
-        sub->showMaximized();
-    else if (m_mdi->activeSubWindow() && m_mdi->activeSubWindow()->isMaximized())
-        sub->showMaximized();
-    else
-        sub->show();
+    // Query windows are created maximised.
+    sub->showMaximized();
     activateQueryWindow(frame);
     frame->setFocus();
     frame->document()->SetModified(false);

@@ -299,11 +299,21 @@ void CColorRichView::RecolourAll()
     Recolour(0, m_text.size());
 }
 
+qsizetype CColorRichView::crLfLength(qsizetype start, qsizetype end) const
+{
+    // Inside, a line break is one character; the rest of the program counts CR LF as two.
+    start = qMax<qsizetype>(0, start);
+    end = qMin(end, m_text.size());
+    if (start >= end)
+        return 0;
+    return (end - start) + QStringView(m_text).mid(start, end - start).count(u'\n');
+}
+
 void CColorRichView::Recolour(qsizetype start, qsizetype end)
 {
     start = qMax<qsizetype>(0, start);
     end = qMin(end, m_text.size());
-    if (start >= end || end - start > SqlColourScanner::MaxRange)
+    if (start >= end || crLfLength(start, end) > SqlColourScanner::MaxRange)
         return;
     const SqlColourScanner::Result result = m_scanner.scan(m_text, start, end);
     if (!result.caseChanges.isEmpty()) {
@@ -471,7 +481,7 @@ void CColorRichView::onContentsChanged()
     for (const auto &p : pending)
         all = all || p.kind == NoKind || p.kind == OtherKey;
     if (all) {
-        if (m_text.size() <= SqlColourScanner::MaxRange) {
+        if (crLfLength(0, m_text.size()) <= SqlColourScanner::MaxRange) {
             RecolourAll();
             return;
         }
@@ -484,7 +494,7 @@ void CColorRichView::recolourAfterChange(qsizetype start, qsizetype end, int kin
 {
     const qsizetype from = lineStart(start);
     const qsizetype to = lineEnd(end);
-    if (kind != NoKind && kind != OtherKey && to - from <= SqlColourScanner::MaxRange) {
+    if (kind != NoKind && kind != OtherKey && crLfLength(from, to) <= SqlColourScanner::MaxRange) {
         if (to > from)
             Recolour(from, to);
         else

@@ -70,6 +70,8 @@ public:
     // Line breaks of a text put into the editor: CR LF, lone CR, lone LF and the Unicode
     // line and paragraph separators each become one "\n".
     static QString toEditorBreaks(const QString &text);
+    // The length of a range of the text with each line break counted as CR LF.
+    qsizetype crLfLength(qsizetype start, qsizetype end) const;
 
     // Selection in CR LF positions.
     qsizetype SelectionStart() const;

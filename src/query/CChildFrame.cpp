@@ -78,21 +78,17 @@ CChildFrame::CChildFrame(QWidget *parent)
     layout->addWidget(m_splitter, 1);
 
     // Four status panes with base widths 120, 60, 150 and 40 pixels; extra width is shared
-    // equally among them.
+    // equally among them (laid out by layOutStatusPanes).
     auto *status = new QWidget(this);
     status->setObjectName(QStringLiteral("QueryStatusBar"));
-    auto *statusLayout = new QHBoxLayout(status);
-    statusLayout->setContentsMargins(2, 1, 2, 1);
-    statusLayout->setSpacing(2);
-    const int widths[4] = {120, 60, 150, 40};
     for (int i = 0; i < 4; ++i) {
         m_panes[i] = new QLabel(status);
         m_panes[i]->setFrameShape(QFrame::Panel);
         m_panes[i]->setFrameShadow(QFrame::Sunken);
-        m_panes[i]->setMinimumWidth(widths[i]);
-        m_panes[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        statusLayout->addWidget(m_panes[i], 1);
     }
+    status->setFixedHeight(m_panes[0]->sizeHint().height() + 2);
+    status->installEventFilter(this);
+    m_statusRow = status;
     layout->addWidget(status);
     setFocusProxy(m_editorPane);
 
@@ -150,6 +146,57 @@ void CChildFrame::setTitle(const QString &title)
     Q_EMIT titleChanged(this);
 }
 
+bool CChildFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_statusRow && event->type() == QEvent::Resize)
+        layOutStatusPanes();
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<int> CChildFrame::StatusPaneWidths(int total, const QList<int> &needed)
+{
+    static const int base[4] = {120, 60, 150, 40};
+    QList<int> widths;
+    const int extra = qMax(0, total - (120 + 60 + 150 + 40));
+    for (int i = 0; i < 4; ++i)
+        widths << base[i] + extra / 4 + (i < extra % 4 ? 1 : 0);
+    // The last pane (the object information) is never cut while the others can give way:
+    // it grows to its text, taken from the widest of the others down to their base widths.
+    int missing = needed.value(3) - widths[3];
+    while (missing > 0) {
+        int widest = -1;
+        for (int i = 0; i < 3; ++i)
+            if (widths[i] > base[i] && (widest < 0 || widths[i] - base[i] > widths[widest] - base[widest]))
+                widest = i;
+        if (widest < 0)
+            break;
+        const int give = qMin(missing, qMax(1, (widths[widest] - base[widest]) / 2));
+        widths[widest] -= give;
+        widths[3] += give;
+        missing -= give;
+    }
+    return widths;
+}
+
+void CChildFrame::layOutStatusPanes()
+{
+    if (!m_statusRow)
+        return;
+    const int spacing = 2;
+    const int margin = 2;
+    const int total = m_statusRow->width() - 2 * margin - 3 * spacing;
+    QList<int> needed;
+    for (QLabel *pane : m_panes)
+        needed << pane->fontMetrics().horizontalAdvance(pane->text()) + 2 * pane->frameWidth() + 6;
+    const QList<int> widths = StatusPaneWidths(total, needed);
+    int x = margin;
+    const int h = m_statusRow->height() - 2;
+    for (int i = 0; i < 4; ++i) {
+        m_panes[i]->setGeometry(x, 1, widths[i], h);
+        x += widths[i] + spacing;
+    }
+}
+
 void CChildFrame::setStatusText(int pane, const QString &text)
 {
     if (pane < 0 || pane >= 4)
@@ -162,6 +209,8 @@ void CChildFrame::setStatusText(int pane, const QString &text)
     shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_panes[pane]->setText(shown.trimmed());
     m_panes[pane]->setToolTip(shown == text ? QString() : text);
+    if (pane == 3)
+        layOutStatusPanes();
 }
 
 QString CChildFrame::statusText(int pane) const
@@ -402,7 +451,7 @@ void CChildFrame::FormatCommand()
 
 void CChildFrame::RenameCommand()
 {
-    WaitCursor wait;
+    // The dialog is for typing: the normal cursor, not the wait cursor.
     QString title = m_title;
     if (!CDlgRename::RenameTitle(this, title, m_exec->GetTargetTable()))
         return;

@@ -58,6 +58,10 @@ public:
     void setStatusText(int pane, const QString &text) override;
     QString statusText(int pane) const;
 
+    // Widths of the four status panes for a total width: the base widths 120, 60, 150 and 40
+    // plus equal shares of the rest, the last pane widened to the width its text needs.
+    static QList<int> StatusPaneWidths(int total, const QList<int> &needed);
+
     // The pane that has the focus, as a command target (editor or result view), or none.
     CommandTarget *focusedPane() const;
 
@@ -103,9 +107,11 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void layOutStatusPanes();
     // The grid that the print commands print, or none when the editor text prints.
     CResultGrid *printGrid() const;
 
@@ -135,6 +141,7 @@ private:
     QWidget *m_editorPane = nullptr;
     QWidget *m_resultPane = nullptr;
     QLabel *m_panes[4] = {};
+    QWidget *m_statusRow = nullptr;
     QString m_paneTexts[4];
     bool m_splitDone = false;
     // The schema of the last field search of this window.

@@ -133,6 +133,11 @@ void CFetchWorker::readAll()
     send([](CQueryExecution *, ExecutionHost *host) {
         host->removeAllPages();
         host->addMessagePageIfNone();
+        // The counts and the object of the previous query go with its tabs, also when this
+        // one fails.
+        host->setTotal(0);
+        host->setStatusText(1, QString());
+        host->setStatusText(3, QString());
     });
     int count = 0;
     long affected = m_job->recordsAffected;
