@@ -541,8 +541,7 @@ TEST_F(PgServerTest, keywords_and_provider_types_come_from_the_server)
                      {"TYPE_NAME", "DATA_TYPE", "CREATE_PARAMS", "IS_LONG", "BEST_MATCH"})
               .split('\n');
     for (const char *expected :
-         {"integer|3|-|F|T", "character varying|202|max length|F|T", "text|203|-|T|T",
-          "numeric|131|precision,scale|F|T", "timestamp with time zone|135|precision|F|F",
-          "bytea|205|-|T|T"})
+         {"int4|3|-|F|T", "varchar|202|max length|F|T", "text|203|-|T|T",
+          "numeric|131|precision,scale|F|T", "timestamp|135|precision|F|T", "bytea|205|-|T|T"})
         EXPECT_TRUE(types.contains(expected)) << expected;
 }

@@ -543,20 +543,14 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         break;
     }
     case adSchemaProviderTypes: {
+        // One type for each ADO type: the catalogue names a column by its ADO type, so a
+        // second server type with the same number (timestamptz beside timestamp, json beside
+        // text) would only make the name ambiguous.
         const auto r = h.exec(QStringLiteral(
-            "SELECT t.oid, format_type(t.oid, NULL), t.typname FROM pg_catalog.pg_type t "
-            "WHERE t.typnamespace = 'pg_catalog'::regnamespace AND t.typtype = 'b' AND "
-            "t.typcategory <> 'A' AND t.typisdefined AND t.typname NOT LIKE 'reg%' AND "
-            "t.typname NOT IN ('cstring', 'internal', 'unknown', 'aclitem', 'int2vector', "
-            "'oidvector', 'pg_node_tree', 'pg_ndistinct', 'pg_dependencies', 'pg_mcv_list', "
-            "'pg_ddl_command', 'pg_brin_bloom_summary', 'pg_brin_minmax_multi_summary', "
-            "'gtsvector', 'pg_snapshot', 'txid_snapshot', 'tid', 'xid8', 'cid', 'xid', "
-            "'pg_lsn', 'refcursor') ORDER BY t.oid"));
-        // The best match of each ADO type, when several server types give it.
-        static const QStringList best
-            = {"bool",   "bytea", "int8", "int2",      "int4", "text",    "float4", "float8",
-               "money",  "bpchar", "varchar", "date",  "time", "timestamp", "numeric", "uuid",
-               "oid"};
+            "SELECT t.oid, t.typname, t.typname FROM pg_catalog.pg_type t WHERE t.typnamespace = "
+            "'pg_catalog'::regnamespace AND t.typname IN ('bool', 'bytea', 'int8', 'int2', "
+            "'int4', 'text', 'float4', 'float8', 'money', 'bpchar', 'varchar', 'date', 'time', "
+            "'timestamp', 'numeric', 'uuid', 'oid') ORDER BY t.oid"));
         static const QStringList sized = {"bpchar", "varchar", "bit", "varbit"};
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
@@ -603,7 +597,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
             }
             out.set(o, "IS_LONG",
                     Variant::fromBool(f.type == adLongVarWChar || f.type == adLongVarBinary));
-            out.set(o, "BEST_MATCH", Variant::fromBool(best.contains(name)));
+            out.set(o, "BEST_MATCH", Variant::fromBool(true));
             out.set(o, "IS_FIXEDLENGTH", Variant::fromBool(f.attributes & adFldFixed));
         }
         break;
