@@ -522,7 +522,7 @@ TEST_F(PgServerTest, procedures_list_their_parameters_and_return_values)
                              "PARAMETER_TYPE", "DATA_TYPE",      "TYPE_NAME",
                              "PARAMETER_DEFAULT"};
     EXPECT_TEXT(schemaRows(m_session, adSchemaProcedureParameters, {"", "qv_procs", "f"}, fields),
-                "f|RETURN_VALUE|0|4|131|numeric|-\n"
+                "f||0|4|131|numeric|-\n"
                 "f|a|1|1|3|integer|-\n"
                 "f|b|2|1|203|text|'x'::text");
     EXPECT_TEXT(schemaRows(m_session, adSchemaProcedureParameters, {"", "qv_procs", "g"}, fields),

@@ -507,7 +507,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                 "ARRAY[cardinality(COALESCE(f.proallargtypes, f.proargtypes::oid[]))]))) WITH "
                 "ORDINALITY AS k(typ, mode, name, ord) "
                 "UNION ALL SELECT f.nspname, f.proname, f.oid, 0, f.prorettype, 'r'::\"char\", "
-                "'RETURN_VALUE' FROM f WHERE f.prokind <> 'p' AND f.prorettype <> "
+                "'' FROM f WHERE f.prokind <> 'p' AND f.prorettype <> "
                 "'pg_catalog.void'::regtype AND NOT COALESCE(f.proargmodes && "
                 "ARRAY['o', 'b', 't']::\"char\"[], false)) "
                 "SELECT current_database(), a.nspname, a.proname, a.name, a.ord, a.mode, "
