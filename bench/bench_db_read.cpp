@@ -160,13 +160,13 @@ Figures best(int times, Fn fn)
 
 void report(const char *what, const Figures &ours, const Figures &theirs, const char *tool)
 {
-    std::printf("%-10s CADORecordset %7.2f s wall %7.2f s cpu (first row %6.1f ms, peak %6ld MB, "
+    std::printf("%-11s CADORecordset %7.2f s wall %7.2f s cpu (first row %6.1f ms, peak %6ld MB, "
                 "%lld cells)\n",
                 what, ours.seconds, ours.cpuSeconds, ours.firstRowMs, ours.peakKb / 1024,
                 static_cast<long long>(ours.cells));
-    std::printf("%-10s %-13s %7.2f s wall %7.2f s cpu (peak %6ld MB)\n", what, tool, theirs.seconds,
+    std::printf("%-11s %-13s %7.2f s wall %7.2f s cpu (peak %6ld MB)\n", what, tool, theirs.seconds,
                 theirs.cpuSeconds, theirs.peakKb / 1024);
-    std::printf("%-10s ratio %.2f wall, %.2f cpu\n\n", what, ours.seconds / theirs.seconds,
+    std::printf("%-11s ratio %.2f wall, %.2f cpu\n\n", what, ours.seconds / theirs.seconds,
                 ours.cpuSeconds / theirs.cpuSeconds);
 }
 
@@ -272,11 +272,45 @@ int main(int argc, char **argv)
     const Figures pgRows = best(3, [&] { return readAll(pg, pgQuery, Mode::RowsOnly); });
     std::printf("PostgreSQL rows only (MoveNext, no field texts) %7.2f s wall %7.2f s cpu\n",
                 pgRows.seconds, pgRows.cpuSeconds);
-    // The table is not left in the shared test database.
+    // The same rows through the ODBC bridge (psqlODBC), as a profile of the ODBC form reads
+    // them.
+    const QString bridge
+        = QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                         "Database=%3;UID=%4;PWD=%5")
+              .arg(source.section(':', 0, 0), source.section(':', 1, 1),
+                   cs.value("Initial Catalog"), cs.value("User ID"), cs.value("Password"));
+    report("ODBC bridge", best(3, [&] { return readAll(bridge, pgQuery); }), pgTool,
+           "psql -At -c");
+
+    // 2,000 rows of 100 KB bytea shown as the binary marker.
     {
         CADODatabase session;
         if (session.Open(pg))
-            run(session, {}, QStringLiteral("DROP TABLE IF EXISTS bench_db_read"));
+            run(session, {},
+                QStringLiteral("DROP TABLE IF EXISTS bench_db_read_bytes;"
+                               "CREATE TABLE bench_db_read_bytes (id INTEGER, data BYTEA);"
+                               "ALTER TABLE bench_db_read_bytes ALTER data SET STORAGE EXTERNAL;"
+                               "INSERT INTO bench_db_read_bytes SELECT x, "
+                               "decode(repeat(md5(x::text), 6400), 'hex') FROM "
+                               "generate_series(1, 2000) x"));
+    }
+    const QString bytesQuery = QStringLiteral("SELECT * FROM bench_db_read_bytes");
+    report("bytea", best(3, [&] { return readAll(pg, bytesQuery, Mode::RowBuffer); }),
+           best(3, [&] {
+               return tool("psql",
+                           {"-h", source.section(':', 0, 0), "-p", source.section(':', 1, 1), "-U",
+                            cs.value("User ID"), "-d", cs.value("Initial Catalog"), "-At", "-c",
+                            bytesQuery},
+                           env);
+           }),
+           "psql -At -c");
+    // The tables are not left in the shared test database.
+    {
+        CADODatabase session;
+        if (session.Open(pg))
+            run(session, {},
+                QStringLiteral("DROP TABLE IF EXISTS bench_db_read; DROP TABLE IF EXISTS "
+                               "bench_db_read_bytes"));
     }
     return 0;
 }

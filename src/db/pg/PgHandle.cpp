@@ -51,6 +51,19 @@ PgHandle::PgHandle(const QList<QPair<QByteArray, QByteArray>> &parameters)
     }
     Result setup(PQexec(m_conn, SessionSetup));
     m_cancel = PQgetCancel(m_conn);
+    // The second connection is made meanwhile, so that the first result does not wait for
+    // it.
+    m_metaConnect = std::thread([this] {
+        m_meta = connect(m_parameters);
+        if (m_meta && PQstatus(m_meta) == CONNECTION_OK)
+            PQclear(PQexec(m_meta, SessionSetup));
+    });
+}
+
+void PgHandle::waitForMeta()
+{
+    if (m_metaConnect.joinable())
+        m_metaConnect.join();
 }
 
 PgHandle::~PgHandle()
@@ -128,6 +141,7 @@ void PgHandle::close()
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
+    waitForMeta();
     if (m_meta)
         PQfinish(m_meta);
     m_meta = nullptr;
@@ -193,17 +207,11 @@ QList<QPair<QPair<unsigned, int>, bool>> PgHandle::notNullFlags(const QList<unsi
     QList<QPair<QPair<unsigned, int>, bool>> flags;
     if (tables.isEmpty())
         return flags;
-    if (!m_meta) {
-        m_meta = connect(m_parameters);
-        if (m_meta && PQstatus(m_meta) == CONNECTION_OK)
-            PQclear(PQexec(m_meta, SessionSetup));
-    }
-    if (!m_meta || PQstatus(m_meta) != CONNECTION_OK) {
-        if (m_meta)
-            PQfinish(m_meta);
-        m_meta = nullptr;
-        return flags;
-    }
+    waitForMeta();
+    if (m_meta && PQstatus(m_meta) != CONNECTION_OK)
+        PQreset(m_meta);
+    if (!m_meta || PQstatus(m_meta) != CONNECTION_OK)
+        return flags; // not there (a server that takes one connection only): all nullable
     QByteArray list = "{";
     for (unsigned oid : tables)
         list += QByteArray::number(oid) + ',';

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 struct pg_conn;
@@ -92,7 +93,9 @@ public:
 private:
     pg_conn *m_conn = nullptr;
     pg_cancel *m_cancel = nullptr;
-    pg_conn *m_meta = nullptr; // the second connection, opened on first need
+    pg_conn *m_meta = nullptr; // the second connection, opened in the background at once
+    std::thread m_metaConnect;
+    void waitForMeta();
     QList<QPair<QByteArray, QByteArray>> m_parameters;
     std::recursive_mutex m_mutex;
     std::mutex m_cancelMutex;

@@ -76,10 +76,15 @@ bool parse(PgTypes::Kind kind, const char *p, int n, Parts &parts)
 
 void appendNumber(QString &out, int value, int width)
 {
-    QString digits = QString::number(value);
-    for (qsizetype pad = width - digits.size(); pad > 0; --pad)
-        out += QLatin1Char('0');
-    out += digits;
+    char buffer[16];
+    int n = 0;
+    do {
+        buffer[sizeof buffer - 1 - n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < int(sizeof buffer));
+    for (; n < width; ++n)
+        buffer[sizeof buffer - 1 - n] = '0';
+    out.append(QLatin1StringView(buffer + sizeof buffer - n, n));
 }
 
 } // namespace
