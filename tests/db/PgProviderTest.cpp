@@ -33,10 +33,11 @@ TEST(PgMapping, ado_keys_become_libpq_keywords)
         {"Provider=PostgreSQL;Data Source=[::1]:6000;User ID=old;Password=old;Persist Security "
          "Info=False",
          "typed", "p;w", 0, "host=::1 port=6000 user=typed password=p;w"},
-        // A host alone, the time-out from the string, a key libpq does not know kept as
-        // given (libpq then names it).
-        {"Provider=PostgreSQL;Data Source=localhost;Connect Timeout=3;Bogus=1", "", "", 0,
-         "host=localhost connect_timeout=3 Bogus=1"},
+        // A host alone, the time-out from the string; keys libpq does not know (the ODBC
+        // driver's options of an older profile) are left out.
+        {"Provider=PostgreSQL;Data Source=localhost;Connect Timeout=3;UseDeclareFetch=1;"
+         "SSLROOTCERT=/r.pem",
+         "", "", 0, "host=localhost connect_timeout=3 sslrootcert=/r.pem"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.connection);

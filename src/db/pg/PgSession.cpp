@@ -21,8 +21,8 @@ bool isAdoOnlyKey(const QString &key)
     return false;
 }
 
-// The libpq keyword spelled as libpq spells it, or the key as given when libpq has none
-// (libpq then names it in its error).
+// The libpq keyword spelled as libpq spells it, or empty when libpq has none (a profile
+// written for the ODBC driver may carry its options, such as UseDeclareFetch).
 QByteArray libpqKeyword(const QString &key)
 {
     static const QList<QByteArray> known = [] {
@@ -37,7 +37,7 @@ QByteArray libpqKeyword(const QString &key)
     for (const QByteArray &name : known)
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
             return name;
-    return wanted;
+    return {};
 }
 
 } // namespace
@@ -93,8 +93,8 @@ PgSession::connectParameters(const ConnectionString &connection, const QString &
             continue;
         if (key.compare(QLatin1String("Connect Timeout"), Qt::CaseInsensitive) == 0)
             set("connect_timeout", value);
-        else
-            set(libpqKeyword(key), value);
+        else if (const QByteArray keyword = libpqKeyword(key); !keyword.isEmpty())
+            set(keyword, value);
     }
     return out;
 }

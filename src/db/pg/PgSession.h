@@ -17,7 +17,7 @@ public:
     // The libpq keywords and values for an ADO connection string: "Data Source" is
     // host[:port], "Initial Catalog" the database, "User ID" and "Password" the log-in (user
     // and password, when given, take their place); the connect time-out becomes
-    // connect_timeout; other pairs pass through as libpq keywords.
+    // connect_timeout; other pairs that libpq knows pass through as its keywords.
     static QList<QPair<QByteArray, QByteArray>>
     connectParameters(const ConnectionString &connection, const QString &user,
                       const QString &password, int connectTimeoutSeconds);
