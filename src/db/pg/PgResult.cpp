@@ -85,8 +85,10 @@ PgResult::PgResult(std::shared_ptr<PgHandle> handle, const QString &text,
 PgResult::~PgResult()
 {
     auto guard = m_handle->lock();
-    if (!m_done)
-        m_handle->cancel(); // the rest of the rows is not wanted
+    // The rest of the rows is not wanted: a statement still running is cancelled (not one
+    // the server has finished, whose cancel could reach the next statement instead).
+    if (!m_done && m_handle->conn() && PQtransactionStatus(m_handle->conn()) == PQTRANS_ACTIVE)
+        m_handle->cancel();
     drain();
     m_handle->release(this);
 }
