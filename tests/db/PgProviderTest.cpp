@@ -402,9 +402,10 @@ TEST_F(PgServerTest, a_lost_connection_is_reported_as_such_also_mid_fetch)
     EXPECT_TRUE(next.GetErrorText().contains("接続が失われました")) << next.GetErrorText().toStdString();
 }
 
-// A catalogue read while a result is being read gets the connection; the reader goes on
-// with every row.
-TEST_F(PgServerTest, schema_reads_during_a_fetch_leave_the_rows_whole)
+// A catalogue read while a result is being read does not wait for it (it uses the second
+// connection), and another statement on the session takes the connection over: in both cases
+// the reader goes on with every row.
+TEST_F(PgServerTest, schema_reads_and_statements_during_a_fetch_leave_the_rows_whole)
 {
     CADORecordset rs(&m_session);
     ASSERT_TRUE(rs.Open("SELECT x FROM generate_series(1, 20000) x"));
@@ -417,6 +418,11 @@ TEST_F(PgServerTest, schema_reads_during_a_fetch_leave_the_rows_whole)
     CADORecordset schema(&m_session);
     ASSERT_TRUE(schema.OpenSchema(adSchemaSchemata)) << schema.GetErrorText().toStdString();
     EXPECT_GT(schema.RecordCount(), 1);
+    for (; !rs.IsEOF() && expected <= 100; rs.MoveNext(), ++expected) {
+        ASSERT_TRUE(rs.GetFieldText(0, text));
+        ASSERT_EQ(text.toLong(), expected);
+    }
+    EXPECT_EQ(rows("SELECT 'between'"), "between");
     for (; !rs.IsEOF(); rs.MoveNext(), ++expected) {
         ASSERT_TRUE(rs.GetFieldText(0, text));
         ASSERT_EQ(text.toLong(), expected);

@@ -141,10 +141,36 @@ void PgHandle::close()
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
+    std::lock_guard metaGuard(m_metaMutex);
     waitForMeta();
     if (m_meta)
         PQfinish(m_meta);
     m_meta = nullptr;
+}
+
+PgHandle::Result PgHandle::run(pg_conn *conn, const QString &sql, const QStringList &parameters)
+{
+    const QByteArray text = sql.toUtf8();
+    std::vector<QByteArray> values;
+    values.reserve(size_t(parameters.size()));
+    std::vector<const char *> pointers;
+    for (const QString &p : parameters) {
+        values.push_back(p.toUtf8());
+        pointers.push_back(p.isNull() ? nullptr : values.back().constData());
+    }
+    Result result(parameters.isEmpty()
+                      ? PQexec(conn, text.constData())
+                      : PQexecParams(conn, text.constData(), int(pointers.size()), nullptr,
+                                     pointers.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = result.res ? PQresultStatus(result.res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        if (conn == m_conn)
+            throw errorFor(result.res);
+        throw ComError(statusFromSqlState(QString::fromLatin1(
+                           PQresultErrorField(result.res, PG_DIAG_SQLSTATE))),
+                       Source, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    }
+    return result;
 }
 
 PgHandle::Result PgHandle::exec(const QString &sql, const QStringList &parameters)
@@ -153,21 +179,25 @@ PgHandle::Result PgHandle::exec(const QString &sql, const QStringList &parameter
     if (!m_conn)
         throw ComError(AdErrObjectClosed, Source, statusMessage(AdErrObjectClosed));
     claim(nullptr);
-    const QByteArray text = sql.toUtf8();
-    std::vector<QByteArray> values;
-    std::vector<const char *> pointers;
-    for (const QString &p : parameters) {
-        values.push_back(p.toUtf8());
-        pointers.push_back(p.isNull() ? nullptr : values.back().constData());
+    return run(m_conn, sql, parameters);
+}
+
+PgHandle::Result PgHandle::read(const QString &sql, const QStringList &parameters)
+{
+    if (m_current && m_conn) {
+        std::lock_guard guard(m_metaMutex);
+        if (pg_conn *meta = metaConnection())
+            return run(meta, sql, parameters);
     }
-    Result result(parameters.isEmpty()
-                      ? PQexec(m_conn, text.constData())
-                      : PQexecParams(m_conn, text.constData(), int(pointers.size()), nullptr,
-                                     pointers.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = result.res ? PQresultStatus(result.res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw errorFor(result.res);
-    return result;
+    return exec(sql, parameters);
+}
+
+pg_conn *PgHandle::metaConnection()
+{
+    waitForMeta();
+    if (m_meta && PQstatus(m_meta) != CONNECTION_OK)
+        PQreset(m_meta);
+    return m_meta && PQstatus(m_meta) == CONNECTION_OK ? m_meta : nullptr;
 }
 
 void PgHandle::ensureTransaction()
@@ -207,17 +237,16 @@ QList<QPair<QPair<unsigned, int>, bool>> PgHandle::notNullFlags(const QList<unsi
     QList<QPair<QPair<unsigned, int>, bool>> flags;
     if (tables.isEmpty())
         return flags;
-    waitForMeta();
-    if (m_meta && PQstatus(m_meta) != CONNECTION_OK)
-        PQreset(m_meta);
-    if (!m_meta || PQstatus(m_meta) != CONNECTION_OK)
+    std::lock_guard guard(m_metaMutex);
+    pg_conn *meta = metaConnection();
+    if (!meta)
         return flags; // not there (a server that takes one connection only): all nullable
     QByteArray list = "{";
     for (unsigned oid : tables)
         list += QByteArray::number(oid) + ',';
     list.back() = '}';
     const char *values[] = {list.constData()};
-    Result result(PQexecParams(m_meta,
+    Result result(PQexecParams(meta,
                                "SELECT attrelid, attnum, attnotnull FROM pg_catalog.pg_attribute "
                                "WHERE attrelid = ANY($1::oid[]) AND attnum > 0",
                                1, nullptr, values, nullptr, nullptr, 0));

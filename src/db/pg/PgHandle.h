@@ -74,6 +74,10 @@ public:
         bool isNull(int row, int column) const;
     };
     Result exec(const QString &sql, const QStringList &parameters = {});
+    // The same for a catalogue read: while a record set still reads results on this
+    // connection, the read runs on the second connection instead, so that it neither waits
+    // for the record set's statement nor makes it hold its remaining rows in memory.
+    Result read(const QString &sql, const QStringList &parameters = {});
 
     // Starts the transaction the session asked for when the server is outside one (so a
     // COMMIT typed by the user does not end the session's transaction). Under the lock.
@@ -95,7 +99,11 @@ private:
     pg_cancel *m_cancel = nullptr;
     pg_conn *m_meta = nullptr; // the second connection, opened in the background at once
     std::thread m_metaConnect;
+    std::mutex m_metaMutex; // guards m_meta once connected
     void waitForMeta();
+    // m_meta, connected again when the server dropped it; null when it cannot be had.
+    pg_conn *metaConnection();
+    Result run(pg_conn *conn, const QString &sql, const QStringList &parameters);
     QList<QPair<QByteArray, QByteArray>> m_parameters;
     std::recursive_mutex m_mutex;
     std::mutex m_cancelMutex;

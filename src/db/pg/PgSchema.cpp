@@ -150,7 +150,7 @@ std::unique_ptr<ResultStream> informationSchema(PgHandle &h, const char *view,
     // Read as the server has it; restriction i narrows the i-th column (the OLE DB
     // restriction columns lead each of these rowsets, in order).
     const PgHandle::Result r
-        = h.exec(QStringLiteral("SELECT * FROM information_schema.%1").arg(QLatin1String(view)));
+        = h.read(QStringLiteral("SELECT * FROM information_schema.%1").arg(QLatin1String(view)));
     auto rowset = std::make_unique<MemoryResult>();
     const int columns = PQnfields(r.res);
     for (int i = 0; i < columns; ++i) {
@@ -180,7 +180,6 @@ std::unique_ptr<ResultStream> informationSchema(PgHandle &h, const char *view,
 std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                                              const QList<Variant> &values)
 {
-    auto guard = h.lock();
     if (const char *view = informationSchemaView(schema))
         return informationSchema(h, view, values);
     std::unique_ptr<MemoryResult> result = MemoryResult::forSchema(schema);
@@ -193,7 +192,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
 
     switch (schema) {
     case adSchemaCatalogs: {
-        const auto r = h.exec(QStringLiteral("SELECT current_database(), "
+        const auto r = h.read(QStringLiteral("SELECT current_database(), "
                                              "shobj_description(d.oid, 'pg_database') FROM "
                                              "pg_catalog.pg_database d WHERE d.datname = "
                                              "current_database() AND (%1)")
@@ -208,7 +207,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         break;
     }
     case adSchemaSchemata: {
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral("SELECT current_database(), n.nspname, pg_get_userbyid(n.nspowner) "
                            "FROM pg_catalog.pg_namespace n WHERE %1 AND %2 AND ($2::text IS NULL "
                            "OR n.nspname = $2) AND ($3::text IS NULL OR pg_get_userbyid(n.nspowner) "
@@ -229,7 +228,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
     case adSchemaViews: {
         const bool views = schema == adSchemaViews;
         QStringList params = restrictionTexts(values, views ? 3 : 4);
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral(
                 "SELECT * FROM (SELECT current_database(), n.nspname, c.relname, "
                 "CASE WHEN n.nspname IN ('pg_catalog', 'information_schema') THEN "
@@ -260,7 +259,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         break;
     }
     case adSchemaColumns: {
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral(
                 "SELECT current_database(), n.nspname, c.relname, a.attname, a.attnum, "
                 "pg_get_expr(d.adbin, d.adrelid), a.attnotnull, "
@@ -312,7 +311,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         break;
     }
     case adSchemaPrimaryKeys: {
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral("SELECT current_database(), n.nspname, c.relname, a.attname, k.ord, "
                            "con.conname FROM pg_catalog.pg_constraint con "
                            "JOIN pg_catalog.pg_class c ON c.oid = con.conrelid "
@@ -337,7 +336,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         break;
     }
     case adSchemaForeignKeys: {
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral(
                 "SELECT current_database(), pn.nspname, pc.relname, pa.attname, "
                 "current_database(), fn.nspname, fc.relname, fa.attname, k.ord, "
@@ -391,7 +390,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
     }
     case adSchemaIndexes: {
         // Restrictions: catalogue, schema, index name, type, table name.
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral(
                 "SELECT current_database(), n.nspname, t.relname, n.nspname, i.relname, "
                 "x.indisprimary, x.indisunique, x.indisclustered, "
@@ -444,7 +443,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
     case adSchemaStatistics: {
         // The planner's estimate of each table's rows (unknown until the table has been
         // analysed or vacuumed).
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral("SELECT current_database(), n.nspname, c.relname, "
                            "CASE WHEN c.reltuples >= 0 THEN c.reltuples::bigint END "
                            "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
@@ -466,7 +465,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
     }
     case adSchemaProcedures: {
         // One row per name: overloads of a function share it.
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral(
                 "SELECT DISTINCT ON (n.nspname, p.proname) current_database(), n.nspname, "
                 "p.proname, CASE WHEN p.prokind = 'p' THEN 2 ELSE 3 END, p.prosrc, "
@@ -494,7 +493,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         // The parameters of the first function of each name (as the procedures rowset lists
         // it): arguments in order, the columns of a table function as outputs, and the
         // return value (ordinal 0) of a function that returns one.
-        const auto r = h.exec(
+        const auto r = h.read(
             QStringLiteral(
                 "WITH f AS (SELECT DISTINCT ON (n.nspname, p.proname) p.*, n.nspname "
                 "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = "
@@ -546,7 +545,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         // One type for each ADO type: the catalogue names a column by its ADO type, so a
         // second server type with the same number (timestamptz beside timestamp, json beside
         // text) would only make the name ambiguous.
-        const auto r = h.exec(QStringLiteral(
+        const auto r = h.read(QStringLiteral(
             "SELECT t.oid, t.typname, t.typname FROM pg_catalog.pg_type t WHERE t.typnamespace = "
             "'pg_catalog'::regnamespace AND t.typname IN ('bool', 'bytea', 'int8', 'int2', "
             "'int4', 'text', 'float4', 'float8', 'money', 'bpchar', 'varchar', 'date', 'time', "
@@ -604,7 +603,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
     }
     case adSchemaDBInfoKeywords: {
         const auto r
-            = h.exec(QStringLiteral("SELECT upper(word) FROM pg_catalog.pg_get_keywords() ORDER BY 1"));
+            = h.read(QStringLiteral("SELECT upper(word) FROM pg_catalog.pg_get_keywords() ORDER BY 1"));
         for (int i = 0; i < r.rows(); ++i)
             out.set(out.addRow(), "KEYWORD", Row(r, i).text(0));
         break;
