@@ -9,6 +9,9 @@ const QString PgHandle::Source = QStringLiteral("Qorvane PostgreSQL Provider");
 
 namespace {
 
+// The server's notices (NOTICE, WARNING) are not the program's standard error output.
+void ignoreNotice(void *, const char *) {}
+
 PGconn *connect(const QList<QPair<QByteArray, QByteArray>> &parameters)
 {
     std::vector<const char *> keys;
@@ -19,7 +22,10 @@ PGconn *connect(const QList<QPair<QByteArray, QByteArray>> &parameters)
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    return PQconnectdbParams(keys.data(), values.data(), 0);
+    PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (conn)
+        PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    return conn;
 }
 
 QString messageOf(const PGconn *conn)
