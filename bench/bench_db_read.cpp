@@ -280,17 +280,8 @@ int main(int argc, char **argv)
     const Figures pgRows = measure(3, [&] { return readAll(pg, pgQuery, Mode::RowsOnly); });
     std::printf("PostgreSQL rows only (MoveNext, no field texts) %7.2f s wall %7.2f s cpu\n",
                 pgRows.seconds, pgRows.cpuSeconds);
-    // The same rows through the ODBC bridge (psqlODBC), as a profile of the ODBC form reads
-    // them.
-    const QString bridge
-        = QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
-                         "Database=%3;UID=%4;PWD=%5")
-              .arg(source.section(':', 0, 0), source.section(':', 1, 1),
-                   cs.value("Initial Catalog"), cs.value("User ID"), cs.value("Password"));
-    report("ODBC bridge", measure(3, [&] { return readAll(bridge, pgQuery); }), pgTool,
-           "psql -At -c");
-
-    // 2,000 rows of 100 KB bytea shown as the binary marker.
+    // 2,000 rows of 100 KB bytea shown as the binary marker (before the bridge, whose memory
+    // would stay in the process's resident set).
     {
         CADODatabase session;
         if (session.Open(pg))
@@ -312,6 +303,16 @@ int main(int argc, char **argv)
                            env);
            }),
            "psql -At -c");
+    // The same rows through the ODBC bridge (psqlODBC), as a profile of the ODBC form reads
+    // them.
+    const QString bridge
+        = QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                         "Database=%3;UID=%4;PWD=%5")
+              .arg(source.section(':', 0, 0), source.section(':', 1, 1),
+                   cs.value("Initial Catalog"), cs.value("User ID"), cs.value("Password"));
+    report("ODBC bridge", measure(3, [&] { return readAll(bridge, pgQuery); }), pgTool,
+           "psql -At -c");
+
     // The tables are not left in the shared test database.
     {
         CADODatabase session;

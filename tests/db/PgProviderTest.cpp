@@ -247,6 +247,7 @@ TEST_F(PgServerTest, every_type_is_shown_as_the_server_holds_it)
         {"B'1010'", adVarWChar, "1010"},
         {"'x'::char(3)", adWChar, "x  "},
         {"'改行\r\nと\tタブ'::varchar(10)", adVarWChar, "改行\r\nと\tタブ"},
+        {"'é ß € 😀 𠀋'::text", adLongVarWChar, "é ß € 😀 𠀋"},
         {"'\\x0102'::bytea", adLongVarBinary, "<Binary>"},
         {"NULL::int4", adInteger, "<NULL>"},
         {"'<a>x</a>'::xml", adLongVarWChar, "<a>x</a>"},

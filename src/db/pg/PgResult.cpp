@@ -18,15 +18,48 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto CancelRepeat = std::chrono::milliseconds(100);
 
+// The server's UTF-8 appended to a text: decoded straight into it (the server sends valid
+// UTF-8; anything else goes through Qt's decoder, which marks what it cannot read).
 void appendUtf8(QString &out, const char *text, qsizetype n)
 {
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
     unsigned char high = 0;
     for (qsizetype i = 0; i < n; ++i)
-        high |= static_cast<unsigned char>(text[i]);
-    if (high < 0x80)
+        high |= p[i];
+    if (high < 0x80) {
         out.append(QLatin1StringView(text, n));
-    else
-        out += QStringView(QString::fromUtf8(text, n));
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + n); // never more UTF-16 units than UTF-8 bytes
+    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + start;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            *d++ = char16_t(c);
+            i += 1;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if ((c & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80
+                   && (p[i + 2] & 0xC0) == 0x80) {
+            *d++ = char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+        } else if ((c & 0xF8) == 0xF0 && i + 3 < n && (p[i + 1] & 0xC0) == 0x80
+                   && (p[i + 2] & 0xC0) == 0x80 && (p[i + 3] & 0xC0) == 0x80) {
+            const unsigned u = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12)
+                               | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+            *d++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            *d++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            i += 4;
+        } else {
+            out.truncate(start);
+            out += QString::fromUtf8(text, n);
+            return;
+        }
+    }
+    out.truncate(d - reinterpret_cast<char16_t *>(out.data()));
 }
 
 // A parameter's value as the text the server reads for it (null for NULL).
