@@ -10,6 +10,7 @@
 #include "db/pg/PgTypes.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 
 using namespace Ado;
 
@@ -552,4 +553,28 @@ TEST_F(PgServerTest, keywords_and_provider_types_come_from_the_server)
          {"int4|3|-|F|T", "varchar|202|max length|F|T", "text|203|-|T|T",
           "numeric|131|precision,scale|F|T", "timestamp|135|precision|F|T", "bytea|205|-|T|T"})
         EXPECT_TRUE(types.contains(expected)) << expected;
+}
+
+// While a statement runs, what the UI thread asks of the session (properties, catalogue
+// reads) is answered at once rather than after the statement.
+TEST_F(PgServerTest, properties_and_catalogue_reads_do_not_wait_for_a_running_statement)
+{
+    auto sink = std::make_shared<CompletionSink>();
+    m_session.connection()->advise(sink);
+    CADORecordset slow(&m_session);
+    ASSERT_TRUE(slow.Open("SELECT pg_sleep(3), 1 AS one", adOpenForwardOnly, adUseServer,
+                          adLockReadOnly, adAsyncExecute));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(m_session.connection()->property("DBMS Name").text(), "PostgreSQL");
+    EXPECT_EQ(schemaRows(m_session, adSchemaSchemata, {"", "public"}, {"SCHEMA_NAME"}), "public");
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(sink->count, 1); // the catalogue read's own completion
+    ASSERT_TRUE(sink->waitFor(2, 10000));
+    EXPECT_EQ(sink->recordset, slow.recordset());
+    EXPECT_EQ(sink->errorCode, 0u);
+    QString text;
+    ASSERT_TRUE(slow.GetFieldText(1, text));
+    EXPECT_EQ(text, "1");
 }

@@ -109,7 +109,24 @@ std::unique_ptr<PgSession> PgSession::open(const ConnectionString &connection, c
 
 PgSession::PgSession(std::shared_ptr<PgHandle> handle)
     : m_handle(std::move(handle))
-{}
+{
+    PGconn *conn = m_handle->conn();
+    const int version = PQlibVersion();
+    m_properties = {
+        {QStringLiteral("DBMS Name"), Variant::fromText(QStringLiteral("PostgreSQL"))},
+        {QStringLiteral("DBMS Version"),
+         Variant::fromText(QString::fromUtf8(PQparameterStatus(conn, "server_version")))},
+        {QStringLiteral("Provider Name"), Variant::fromText(QStringLiteral("libpq"))},
+        {QStringLiteral("Provider Version"),
+         Variant::fromText(QStringLiteral("%1.%2").arg(version / 10000).arg(version % 10000))},
+        {QStringLiteral("Multiple Results"), Variant::fromInt(1, VT_I4)}, // DBPROPVAL_MR_SUPPORTED
+        {QStringLiteral("Data Source Name"),
+         Variant::fromText(QString::fromUtf8(PQhost(conn)) + QLatin1Char(':')
+                           + QString::fromUtf8(PQport(conn)))},
+        {QStringLiteral("Current Catalog"), Variant::fromText(QString::fromUtf8(PQdb(conn)))},
+        {QStringLiteral("User Name"), Variant::fromText(QString::fromUtf8(PQuser(conn)))},
+    };
+}
 
 PgSession::~PgSession()
 {
@@ -169,40 +186,20 @@ void PgSession::rollbackTrans()
 
 QStringList PgSession::propertyNames() const
 {
-    return {QStringLiteral("DBMS Name"),        QStringLiteral("DBMS Version"),
-            QStringLiteral("Provider Name"),    QStringLiteral("Provider Version"),
-            QStringLiteral("Multiple Results"), QStringLiteral("Data Source Name"),
-            QStringLiteral("Current Catalog"),  QStringLiteral("User Name")};
+    QStringList names;
+    for (const auto &property : m_properties)
+        names.append(property.first);
+    return names;
 }
 
 Variant PgSession::property(const QString &name) const
 {
-    PgHandle *h = requireOpen();
-    auto guard = h->lock();
-    auto is = [&](const char *key) {
-        return name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
-    };
-    PGconn *conn = h->conn();
-    if (is("DBMS Name"))
-        return Variant::fromText(QStringLiteral("PostgreSQL"));
-    if (is("DBMS Version"))
-        return Variant::fromText(
-            QString::fromUtf8(PQparameterStatus(conn, "server_version")));
-    if (is("Provider Name"))
-        return Variant::fromText(QStringLiteral("libpq"));
-    if (is("Provider Version")) {
-        const int v = PQlibVersion();
-        return Variant::fromText(QStringLiteral("%1.%2").arg(v / 10000).arg(v % 10000));
-    }
-    if (is("Multiple Results"))
-        return Variant::fromInt(1, VT_I4); // DBPROPVAL_MR_SUPPORTED
-    if (is("Data Source Name"))
-        return Variant::fromText(QString::fromUtf8(PQhost(conn)) + QLatin1Char(':')
-                                 + QString::fromUtf8(PQport(conn)));
-    if (is("Current Catalog"))
-        return Variant::fromText(QString::fromUtf8(PQdb(conn)));
-    if (is("User Name"))
-        return Variant::fromText(QString::fromUtf8(PQuser(conn)));
+    // Read from what the connection reported when it opened: a property never waits for a
+    // statement that runs on the connection meanwhile.
+    requireOpen();
+    for (const auto &[key, value] : m_properties)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
     throw ComError(AdErrItemNotFound, PgHandle::Source,
                    statusMessage(AdErrItemNotFound) + QStringLiteral(" (%1)").arg(name));
 }

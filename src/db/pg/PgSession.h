@@ -42,6 +42,7 @@ private:
     PgHandle *requireOpen() const;
 
     std::shared_ptr<PgHandle> m_handle;
+    QList<QPair<QString, Variant>> m_properties;
 };
 
 } // namespace Ado
