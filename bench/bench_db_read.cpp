@@ -217,7 +217,8 @@ int main(int argc, char **argv)
             return tool("sqlite3", {"-csv", path, sqliteQuery});
         });
         report("SQLite", sqliteOurs, sqliteTool, "sqlite3 -csv");
-        const Figures rowBuffer = measure(3, [&] { return readAll(sqlite, sqliteQuery, Mode::RowBuffer); });
+        const Figures rowBuffer
+            = measure(3, [&] { return readAll(sqlite, sqliteQuery, Mode::RowBuffer); });
         std::printf("SQLite     row blocks (AppendFieldText) %7.2f s wall %7.2f s cpu, ratio %.2f "
                     "wall, %.2f cpu\n\n",
                     rowBuffer.seconds, rowBuffer.cpuSeconds, rowBuffer.seconds / sqliteTool.seconds,

@@ -28,7 +28,10 @@ protected:
     // "postgres" runs on the native provider, "postgres_odbc" on the same server through the
     // ODBC bridge (psqlODBC).
     bool isPostgres() const { return QString::fromLatin1(GetParam()).startsWith("postgres"); }
-    bool isOdbcBridge() const { return QString::fromLatin1(GetParam()) == QLatin1String("postgres_odbc"); }
+    bool isOdbcBridge() const
+    {
+        return QString::fromLatin1(GetParam()) == QLatin1String("postgres_odbc");
+    }
     // A table name unique to this test, dropped afterwards.
     QString table(const QString &suffix = QString());
     // Runs a text on a fresh synchronous record set; "#N affected=K" or names, types, rows.

@@ -72,8 +72,8 @@ TEST(PgSqlTextTest, markers_become_numbered_parameters_outside_quotes_and_commen
          {}, 1},
         {"SELECT $$ :id; $$, $f$ @name $f$, E'it\\'s :id', :other; ;",
          "SELECT $$ :id; $$, $f$ @name $f$, E'it\\'s :id', $1; ;", {-1}, 1},
-        {"INSERT INTO t VALUES (:id); -- done;\nSELECT ';'", "INSERT INTO t VALUES ($1); -- done;\nSELECT ';'",
-         {0}, 2},
+        {"INSERT INTO t VALUES (:id); -- done;\nSELECT ';'",
+         "INSERT INTO t VALUES ($1); -- done;\nSELECT ';'", {0}, 2},
         {"  ; -- nothing\n ;", "  ; -- nothing\n ;", {}, 0},
     };
     for (const Case &c : cases) {
@@ -311,7 +311,8 @@ TEST_F(PgServerTest, shown_values_written_back_find_the_stored_ones)
         ASSERT_TRUE(find.Execute()) << find.GetErrorText().toStdString();
         EXPECT_EQ(find.GetRecordsAffected(), 1) << row[1].toStdString();
     }
-    const QByteArray digest = QCryptographicHash::hash(japanese.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QByteArray digest
+        = QCryptographicHash::hash(japanese.toUtf8(), QCryptographicHash::Md5).toHex();
     EXPECT_EQ(rows("SELECT md5(body) FROM pg_round WHERE id = 1"), QString::fromLatin1(digest));
 }
 
@@ -485,7 +486,8 @@ TEST_F(PgServerTest, schema_rowsets_restrict_by_exact_names)
     EXPECT_TEXT(schemaRows(m_session, adSchemaTables, {"", "", "t_t"}, names), "s%1|t_t|TABLE");
     EXPECT_TEXT(schemaRows(m_session, adSchemaTables, {"", "s_1", "t_t"}, names), "");
     EXPECT_TEXT(schemaRows(m_session, adSchemaTables, {"other_db", "s_1"}, names), "");
-    EXPECT_TEXT(schemaRows(m_session, adSchemaViews, {"", "sx1"}, {"TABLE_NAME", "VIEW_DEFINITION"}),
+    EXPECT_TEXT(schemaRows(m_session, adSchemaViews, {"", "sx1"},
+                           {"TABLE_NAME", "VIEW_DEFINITION"}),
                 "v| SELECT tt.other\n   FROM sx1.tt;");
     EXPECT_TEXT(schemaRows(m_session, adSchemaSchemata, {"", "s_1"}, {"SCHEMA_NAME"}), "s_1");
 

@@ -365,8 +365,9 @@ TEST_P(ProviderTest, named_parameters_are_bound_by_name)
         // with parameters is refused with a message that says so, and nothing runs.
         EXPECT_FALSE(insert.Execute());
         EXPECT_TRUE(insert.GetErrorText().contains("1 つの文")) << insert.GetErrorText().toStdString();
-        EXPECT_TEXT(dump(session, QStringLiteral("SELECT count(*) AS n FROM %1").arg(t)).section('\n', 2),
-                    "0\n");
+        EXPECT_TEXT(
+            dump(session, QStringLiteral("SELECT count(*) AS n FROM %1").arg(t)).section('\n', 2),
+            "0\n");
         for (const char *value : {":id", ":id + 1"}) {
             CADOCommand one(&session, QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, @name)")
                                           .arg(t, QLatin1String(value)));

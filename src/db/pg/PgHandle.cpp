@@ -230,9 +230,8 @@ ComError PgHandle::errorFor(const pg_result *res, Status fallback) const
                       || record.sqlState.startsWith(QLatin1String("57P0"));
     if ((m_conn && PQstatus(m_conn) == CONNECTION_BAD) || lost) {
         record.code = E_Fail;
-        message = QStringLiteral("サーバーとの接続が失われました。") + (message.isEmpty()
-                                                                     ? QString()
-                                                                     : QLatin1Char(' ') + message);
+        const QString lostText = QStringLiteral("サーバーとの接続が失われました。");
+        message = message.isEmpty() ? lostText : lostText + QLatin1Char(' ') + message;
     }
     record.description = message;
     return ComError(record);

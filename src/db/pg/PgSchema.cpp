@@ -34,7 +34,10 @@ public:
     {
         return isNull(column) ? Variant::null() : Variant::fromText(m_result.text(m_row, column));
     }
-    QString string(int column) const { return isNull(column) ? QString() : m_result.text(m_row, column); }
+    QString string(int column) const
+    {
+        return isNull(column) ? QString() : m_result.text(m_row, column);
+    }
     qint64 integer(int column) const { return m_result.text(m_row, column).toLongLong(); }
     Variant i4(int column) const
     {
@@ -42,8 +45,9 @@ public:
     }
     Variant boolean(int column) const
     {
-        return isNull(column) ? Variant::null()
-                              : Variant::fromBool(m_result.text(m_row, column) == QLatin1String("t"));
+        if (isNull(column))
+            return Variant::null();
+        return Variant::fromBool(m_result.text(m_row, column) == QLatin1String("t"));
     }
 
 private:
@@ -210,8 +214,8 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         const auto r = h.read(
             QStringLiteral("SELECT current_database(), n.nspname, pg_get_userbyid(n.nspowner) "
                            "FROM pg_catalog.pg_namespace n WHERE %1 AND %2 AND ($2::text IS NULL "
-                           "OR n.nspname = $2) AND ($3::text IS NULL OR pg_get_userbyid(n.nspowner) "
-                           "= $3) ORDER BY n.nspname")
+                           "OR n.nspname = $2) AND ($3::text IS NULL OR "
+                           "pg_get_userbyid(n.nspowner) = $3) ORDER BY n.nspname")
                 .arg(catalog, hidden),
             restrictionTexts(values, 3));
         for (int i = 0; i < r.rows(); ++i) {
@@ -316,7 +320,8 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                            "con.conname FROM pg_catalog.pg_constraint con "
                            "JOIN pg_catalog.pg_class c ON c.oid = con.conrelid "
                            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                           "CROSS JOIN LATERAL unnest(con.conkey) WITH ORDINALITY AS k(attnum, ord) "
+                           "CROSS JOIN LATERAL unnest(con.conkey) WITH ORDINALITY AS "
+                           "k(attnum, ord) "
                            "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = "
                            "k.attnum WHERE con.contype = 'p' AND %1 AND ($2::text IS NULL OR "
                            "n.nspname = $2) AND ($3::text IS NULL OR c.relname = $3) "
@@ -602,8 +607,8 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
         break;
     }
     case adSchemaDBInfoKeywords: {
-        const auto r
-            = h.read(QStringLiteral("SELECT upper(word) FROM pg_catalog.pg_get_keywords() ORDER BY 1"));
+        const auto r = h.read(
+            QStringLiteral("SELECT upper(word) FROM pg_catalog.pg_get_keywords() ORDER BY 1"));
         for (int i = 0; i < r.rows(); ++i)
             out.set(out.addRow(), "KEYWORD", Row(r, i).text(0));
         break;

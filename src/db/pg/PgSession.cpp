@@ -79,7 +79,8 @@ PgSession::connectParameters(const ConnectionString &connection, const QString &
     const QString uid = user.isEmpty() ? connection.value(QStringLiteral("User ID")) : user;
     if (!uid.isEmpty())
         set("user", uid);
-    const QString pwd = password.isEmpty() ? connection.value(QStringLiteral("Password")) : password;
+    const QString pwd
+        = password.isEmpty() ? connection.value(QStringLiteral("Password")) : password;
     if (!pwd.isEmpty())
         set("password", pwd);
     if (connectTimeoutSeconds > 0)

@@ -27,9 +27,10 @@ void scan(const QString &text, const std::function<qsizetype(qsizetype)> &code,
     while (i < n) {
         const QChar c = text[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const bool escapes = c == QLatin1Char('\'') && i > 0
-                                 && (text[i - 1] == QLatin1Char('E') || text[i - 1] == QLatin1Char('e'))
-                                 && (i < 2 || !isIdentifierPart(text[i - 2]));
+            const bool escapes
+                = c == QLatin1Char('\'') && i > 0
+                  && (text[i - 1] == QLatin1Char('E') || text[i - 1] == QLatin1Char('e'))
+                  && (i < 2 || !isIdentifierPart(text[i - 2]));
             qsizetype k = i + 1;
             while (k < n) {
                 if (escapes && text[k] == QLatin1Char('\\')) {
