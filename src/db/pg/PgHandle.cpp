@@ -59,8 +59,15 @@ PgHandle::PgHandle(const QList<QPair<QByteArray, QByteArray>> &parameters)
     m_cancel = PQgetCancel(m_conn);
     // The second connection is made meanwhile, so that the first result does not wait for
     // it.
-    m_metaConnect = std::thread([this] {
-        m_meta = connect(m_parameters);
+    // It never waits long: closing the session waits for it.
+    QList<QPair<QByteArray, QByteArray>> metaParameters = m_parameters;
+    bool timeout = false;
+    for (const auto &pair : metaParameters)
+        timeout = timeout || pair.first == "connect_timeout";
+    if (!timeout)
+        metaParameters.append(qMakePair(QByteArray("connect_timeout"), QByteArray("10")));
+    m_metaConnect = std::thread([this, metaParameters] {
+        m_meta = connect(metaParameters);
         if (m_meta && PQstatus(m_meta) == CONNECTION_OK)
             PQclear(PQexec(m_meta, SessionSetup));
     });
