@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <array>
+
 namespace Ado {
 
 namespace {
@@ -258,21 +260,21 @@ bool PgTypes::toDateTime(Kind kind, const char *text, int length, DateTime &out)
 
 QByteArray PgTypes::decodeBytea(const char *text, int length)
 {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    static const auto hex = [] {
+        std::array<unsigned char, 256> table{};
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = static_cast<unsigned char>(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = table['A' + c] = static_cast<unsigned char>(10 + c);
+        return table;
+    }();
     QByteArray bytes;
     if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
         bytes.resize((length - 2) / 2);
         char *out = bytes.data();
-        for (int i = 2; i + 1 < length; i += 2)
-            *out++ = char((hex(text[i]) << 4) | hex(text[i + 1]));
+        const auto *in = reinterpret_cast<const unsigned char *>(text) + 2;
+        for (qsizetype i = 0, n = bytes.size(); i < n; ++i, in += 2)
+            out[i] = char((hex[in[0]] << 4) | hex[in[1]]);
         return bytes;
     }
     // The escape format: "\\" for a backslash, "\ooo" octal, every other byte as itself.
