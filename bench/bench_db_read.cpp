@@ -1,5 +1,6 @@
 // Reading a large result through CADORecordset into field texts, beside the databases' own
-// command-line tools writing the same query to /dev/null.
+// command-line tools writing the same query to /dev/null. Each figure is the run of median
+// wall time (3 runs, or QORVANE_BENCH_RUNS).
 //
 //     bench_db_read [rows [sqlite|postgres]]     (default 1,000,000 rows, both)
 //
@@ -18,7 +19,9 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -146,27 +149,32 @@ Figures tool(const QString &program, const QStringList &arguments,
     return f;
 }
 
+// Runs fn the given number of times (QORVANE_BENCH_RUNS overrides it) and returns the run of
+// median wall time; the spread of the runs goes to standard error.
 template <typename Fn>
-Figures best(int times, Fn fn)
+Figures measure(int times, Fn fn)
 {
-    Figures result;
-    for (int i = 0; i < times; ++i) {
-        const Figures f = fn();
-        if (i == 0 || f.seconds < result.seconds)
-            result = f;
-    }
-    return result;
+    if (const int runs = qEnvironmentVariableIntValue("QORVANE_BENCH_RUNS"); runs > 0)
+        times = runs;
+    std::vector<Figures> runs;
+    for (int i = 0; i < times; ++i)
+        runs.push_back(fn());
+    std::sort(runs.begin(), runs.end(),
+              [](const Figures &a, const Figures &b) { return a.seconds < b.seconds; });
+    std::fprintf(stderr, "  %d runs: wall %.2f to %.2f s\n", times, runs.front().seconds,
+                 runs.back().seconds);
+    return runs[runs.size() / 2];
 }
 
 void report(const char *what, const Figures &ours, const Figures &theirs, const char *tool)
 {
-    std::printf("%-10s CADORecordset %7.2f s wall %7.2f s cpu (first row %6.1f ms, peak %6ld MB, "
+    std::printf("%-11s CADORecordset %7.2f s wall %7.2f s cpu (first row %6.1f ms, peak %6ld MB, "
                 "%lld cells)\n",
                 what, ours.seconds, ours.cpuSeconds, ours.firstRowMs, ours.peakKb / 1024,
                 static_cast<long long>(ours.cells));
-    std::printf("%-10s %-13s %7.2f s wall %7.2f s cpu (peak %6ld MB)\n", what, tool, theirs.seconds,
+    std::printf("%-11s %-13s %7.2f s wall %7.2f s cpu (peak %6ld MB)\n", what, tool, theirs.seconds,
                 theirs.cpuSeconds, theirs.peakKb / 1024);
-    std::printf("%-10s ratio %.2f wall, %.2f cpu\n\n", what, ours.seconds / theirs.seconds,
+    std::printf("%-11s ratio %.2f wall, %.2f cpu\n\n", what, ours.seconds / theirs.seconds,
                 ours.cpuSeconds / theirs.cpuSeconds);
 }
 
@@ -204,12 +212,13 @@ int main(int argc, char **argv)
     }
     const QString sqliteQuery = QStringLiteral("SELECT * FROM bench");
     if (only.isEmpty() || only == QLatin1String("sqlite")) {
-        const Figures sqliteOurs = best(3, [&] { return readAll(sqlite, sqliteQuery); });
-        const Figures sqliteTool = best(3, [&] {
+        const Figures sqliteOurs = measure(3, [&] { return readAll(sqlite, sqliteQuery); });
+        const Figures sqliteTool = measure(3, [&] {
             return tool("sqlite3", {"-csv", path, sqliteQuery});
         });
         report("SQLite", sqliteOurs, sqliteTool, "sqlite3 -csv");
-        const Figures rowBuffer = best(3, [&] { return readAll(sqlite, sqliteQuery, Mode::RowBuffer); });
+        const Figures rowBuffer
+            = measure(3, [&] { return readAll(sqlite, sqliteQuery, Mode::RowBuffer); });
         std::printf("SQLite     row blocks (AppendFieldText) %7.2f s wall %7.2f s cpu, ratio %.2f "
                     "wall, %.2f cpu\n\n",
                     rowBuffer.seconds, rowBuffer.cpuSeconds, rowBuffer.seconds / sqliteTool.seconds,
@@ -251,32 +260,67 @@ int main(int argc, char **argv)
         }
     }
     const QString pgQuery = QStringLiteral("SELECT * FROM bench_db_read");
-    const Figures pgOurs = best(3, [&] { return readAll(pg, pgQuery); });
+    const Figures pgOurs = measure(3, [&] { return readAll(pg, pgQuery); });
     const Ado::ConnectionString cs(pg);
     const QString source = cs.value("Data Source");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGPASSWORD", cs.value("Password"));
-    const Figures pgTool = best(3, [&] {
+    const Figures pgTool = measure(3, [&] {
         return tool("psql",
                     {"-h", source.section(':', 0, 0), "-p", source.section(':', 1, 1), "-U",
                      cs.value("User ID"), "-d", cs.value("Initial Catalog"), "-At", "-c", pgQuery},
                     env);
     });
     report("PostgreSQL", pgOurs, pgTool, "psql -At -c");
-    const Figures pgRowBuffer = best(3, [&] { return readAll(pg, pgQuery, Mode::RowBuffer); });
+    const Figures pgRowBuffer = measure(3, [&] { return readAll(pg, pgQuery, Mode::RowBuffer); });
     std::printf("PostgreSQL row blocks (AppendFieldText) %7.2f s wall %7.2f s cpu, ratio %.2f "
                 "wall, %.2f cpu\n",
                 pgRowBuffer.seconds, pgRowBuffer.cpuSeconds, pgRowBuffer.seconds / pgTool.seconds,
                 pgRowBuffer.cpuSeconds / pgTool.cpuSeconds);
     // The driver's share: the same rows moved through without reading any field.
-    const Figures pgRows = best(3, [&] { return readAll(pg, pgQuery, Mode::RowsOnly); });
+    const Figures pgRows = measure(3, [&] { return readAll(pg, pgQuery, Mode::RowsOnly); });
     std::printf("PostgreSQL rows only (MoveNext, no field texts) %7.2f s wall %7.2f s cpu\n",
                 pgRows.seconds, pgRows.cpuSeconds);
-    // The table is not left in the shared test database.
+    // 2,000 rows of 100 KB bytea shown as the binary marker (before the bridge, whose memory
+    // would stay in the process's resident set).
     {
         CADODatabase session;
         if (session.Open(pg))
-            run(session, {}, QStringLiteral("DROP TABLE IF EXISTS bench_db_read"));
+            run(session, {},
+                QStringLiteral("DROP TABLE IF EXISTS bench_db_read_bytes;"
+                               "CREATE TABLE bench_db_read_bytes (id INTEGER, data BYTEA);"
+                               "ALTER TABLE bench_db_read_bytes ALTER data SET STORAGE EXTERNAL;"
+                               "INSERT INTO bench_db_read_bytes SELECT x, "
+                               "decode(repeat(md5(x::text), 6400), 'hex') FROM "
+                               "generate_series(1, 2000) x"));
+    }
+    const QString bytesQuery = QStringLiteral("SELECT * FROM bench_db_read_bytes");
+    report("bytea", measure(3, [&] { return readAll(pg, bytesQuery, Mode::RowBuffer); }),
+           measure(3, [&] {
+               return tool("psql",
+                           {"-h", source.section(':', 0, 0), "-p", source.section(':', 1, 1), "-U",
+                            cs.value("User ID"), "-d", cs.value("Initial Catalog"), "-At", "-c",
+                            bytesQuery},
+                           env);
+           }),
+           "psql -At -c");
+    // The same rows through the ODBC bridge (psqlODBC), as a profile of the ODBC form reads
+    // them.
+    const QString bridge
+        = QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                         "Database=%3;UID=%4;PWD=%5")
+              .arg(source.section(':', 0, 0), source.section(':', 1, 1),
+                   cs.value("Initial Catalog"), cs.value("User ID"), cs.value("Password"));
+    report("ODBC bridge", measure(3, [&] { return readAll(bridge, pgQuery); }), pgTool,
+           "psql -At -c");
+
+    // The tables are not left in the shared test database.
+    {
+        CADODatabase session;
+        if (session.Open(pg))
+            run(session, {},
+                QStringLiteral("DROP TABLE IF EXISTS bench_db_read; DROP TABLE IF EXISTS "
+                               "bench_db_read_bytes"));
     }
     return 0;
 }

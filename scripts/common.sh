@@ -8,6 +8,7 @@ PACKAGES=(
     build-essential cmake ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev qt6-translations-l10n
     libsqlite3-dev sqlite3
+    libpq-dev
     unixodbc unixodbc-dev odbc-postgresql odbc-mariadb
     googletest libgtest-dev
     postgresql-15 postgresql-client-15

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "db/FieldText.h"
+#include "db/ado/ConnectionString.h"
 
 #include <QRegularExpression>
 
@@ -10,6 +11,8 @@ void ProviderTest::SetUp()
     if (isPostgres()) {
         SKIP_WITHOUT_POSTGRES();
         m_connection = TestSupport::postgresConnection();
+        if (isOdbcBridge())
+            m_connection = odbcBridgeConnection(m_connection);
     } else {
         const QString path = TestSupport::makeSqliteFile(m_dir, QString());
         m_connection = QStringLiteral("Provider=SQLite;Data Source=") + path;
@@ -39,6 +42,18 @@ QString ProviderTest::table(const QString &suffix)
     if (!m_tables.contains(name))
         m_tables.append(name);
     return name;
+}
+
+QString ProviderTest::odbcBridgeConnection(const QString &native)
+{
+    const Ado::ConnectionString pg(native);
+    const QString source = pg.value("Data Source");
+    return QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                          "Database=%3;UID=%4;PWD=%5")
+        .arg(source.section(':', 0, 0), source.section(':', 1, 1).isEmpty()
+                                            ? QStringLiteral("5432")
+                                            : source.section(':', 1, 1),
+             pg.value("Initial Catalog"), pg.value("User ID"), pg.value("Password"));
 }
 
 QString ProviderTest::slowQuery() const

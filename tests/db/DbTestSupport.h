@@ -17,14 +17,21 @@
     EXPECT_EQ(QString(actual).toStdString(), QString(expected).toStdString())
 
 // Fixture running one table of behaviours against both providers: "sqlite" (a fresh file)
-// and "postgres" (the test server through psqlODBC, skipped when QORVANE_TEST_PG is unset).
+// "postgres" (the test server, skipped when QORVANE_TEST_PG is unset) and "postgres_odbc" (the
+// same server through the ODBC bridge).
 class ProviderTest : public ::testing::TestWithParam<const char *>
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    bool isPostgres() const { return QString::fromLatin1(GetParam()) == QLatin1String("postgres"); }
+    // "postgres" runs on the native provider, "postgres_odbc" on the same server through the
+    // ODBC bridge (psqlODBC).
+    bool isPostgres() const { return QString::fromLatin1(GetParam()).startsWith("postgres"); }
+    bool isOdbcBridge() const
+    {
+        return QString::fromLatin1(GetParam()) == QLatin1String("postgres_odbc");
+    }
     // A table name unique to this test, dropped afterwards.
     QString table(const QString &suffix = QString());
     // Runs a text on a fresh synchronous record set; "#N affected=K" or names, types, rows.
@@ -36,6 +43,8 @@ protected:
     QString binaryType() const { return isPostgres() ? "BYTEA" : "BLOB"; }
     // A statement that runs for a long time.
     QString slowQuery() const;
+    // The ODBC bridge's connection string for the server of a native one.
+    static QString odbcBridgeConnection(const QString &native);
 
     QTemporaryDir m_dir;
     QString m_connection;

@@ -60,8 +60,10 @@ TEST_P(ProviderTest, field_texts_of_every_type)
                         "'2000-02-29', TRUE, '', NULL)")
              .arg(t, binaryLiteral()));
     EXPECT_TEXT(dump(session, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(t)),
-                "#1 id\tbig\tamount\tratio\tat\tday\tflag\tnote\tdata\n"
-                "3\t20\t131\t5\t135\t133\t11\t202\t205\n"
+                QString("#1 id\tbig\tamount\tratio\tat\tday\tflag\tnote\tdata\n")
+                    + QString("3\t20\t131\t5\t135\t133\t%1\t202\t205\n")
+                    // psqlODBC through the generic bridge gives booleans as characters.
+                    .arg(isOdbcBridge() ? "200" : "11") +
                 "1\t9000000000\t12.25\t0.5\t2024/01/02\t2024/03/04\t1\t日本語テキスト\t<Binary>\n"
                 "2\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\n"
                 "3\t-1\t-0.75\t1E+20\t2024/01/02 12:00:00\t1999/12/31\t0\tit's\t<Binary>\n"
@@ -73,7 +75,7 @@ TEST_P(ProviderTest, field_texts_of_every_type)
     ASSERT_TRUE(rs.Open(QStringLiteral("SELECT id, flag, note, data FROM %1 ORDER BY id").arg(t)));
     QString text;
     EXPECT_TRUE(rs.GetValueText("flag", text));
-    EXPECT_EQ(text, "T");
+    EXPECT_EQ(text, isOdbcBridge() ? "1" : "T");
     EXPECT_TRUE(rs.GetFieldText("FLAG", text));
     EXPECT_EQ(text, "1");
     const CADORecordset::FieldInfo note = rs.GetFieldInfo(2);
@@ -357,9 +359,28 @@ TEST_P(ProviderTest, named_parameters_are_bound_by_name)
                                      .arg(t));
     insert.AddParameter("id", adVariant, adParamInput, 0, Variant::fromText("5"));
     insert.AddParameter("name", adChar, adParamInput, 510, Variant::fromText("日本 'quoted' :id"));
-    ASSERT_TRUE(insert.Execute()) << insert.GetErrorText().toStdString();
-    EXPECT_EQ(insert.GetRecordsAffected(), 2);
     EXPECT_EQ(insert.GetParameterCount(), 2);
+    if (isPostgres() && !isOdbcBridge()) {
+        // The server binds values to one statement at a time: a text of several statements
+        // with parameters is refused with a message that says so, and nothing runs.
+        EXPECT_FALSE(insert.Execute());
+        EXPECT_TRUE(insert.GetErrorText().contains("1 つの文")) << insert.GetErrorText().toStdString();
+        EXPECT_TEXT(
+            dump(session, QStringLiteral("SELECT count(*) AS n FROM %1").arg(t)).section('\n', 2),
+            "0\n");
+        for (const char *value : {":id", ":id + 1"}) {
+            CADOCommand one(&session, QStringLiteral("INSERT INTO %1 (id, name) VALUES (%2, @name)")
+                                          .arg(t, QLatin1String(value)));
+            one.AddParameter("id", adVariant, adParamInput, 0, Variant::fromText("5"));
+            one.AddParameter("name", adChar, adParamInput, 510,
+                             Variant::fromText("日本 'quoted' :id"));
+            ASSERT_TRUE(one.Execute()) << one.GetErrorText().toStdString();
+            EXPECT_EQ(one.GetRecordsAffected(), 1);
+        }
+    } else {
+        ASSERT_TRUE(insert.Execute()) << insert.GetErrorText().toStdString();
+        EXPECT_EQ(insert.GetRecordsAffected(), 2);
+    }
 
     CADOCommand select(
         &session, QStringLiteral("SELECT id, name FROM %1 WHERE id >= :ID ORDER BY id").arg(t));
@@ -442,7 +463,7 @@ TEST_P(ProviderTest, schema_rowsets_with_ole_db_columns)
     // Constraint rowsets come from the server's information_schema where it has one.
     const bool opened = rs.OpenSchema(adSchemaTableConstraints,
                                       QStringList{QString(), QString(), QString(), QString(), schema, t});
-    if (isPostgres()) {
+    if (isPostgres() && !isOdbcBridge()) { // the generic bridge knows no information_schema
         ASSERT_TRUE(opened) << rs.GetErrorText().toStdString();
         ASSERT_FALSE(rs.IsEOF());
         EXPECT_TRUE(rs.GetValueText("CONSTRAINT_TYPE", text));
@@ -494,7 +515,8 @@ TEST_P(ProviderTest, closing_the_session_under_an_open_record_set_fails_cleanly)
     EXPECT_FALSE(late.Open("SELECT 1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Providers, ProviderTest, ::testing::Values("sqlite", "postgres"),
+INSTANTIATE_TEST_SUITE_P(Providers, ProviderTest,
+                         ::testing::Values("sqlite", "postgres", "postgres_odbc"),
                          [](const auto &info) { return std::string(info.param); });
 
 TEST(Session, open_failures_give_database_errors)
@@ -716,7 +738,8 @@ TEST(Session, postgres_types_beyond_the_standard_ones_read_as_text)
         {"'日本語'::varchar(3)", "日本語"},
         {"1.25::numeric", "1.25"},
         {"2.5::float4", "2.5"},
-        {"'12:34:56.5'::time", "12:34:56"},
+        // The fraction is kept (milliseconds at least), so the shown time is the stored one.
+        {"'12:34:56.5'::time", "12:34:56.500"},
     };
     for (const auto &[expression, expected] : cases) {
         CADORecordset rs(&session);

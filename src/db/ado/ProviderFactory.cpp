@@ -1,6 +1,7 @@
 #include "db/ado/AdoProvider.h"
 #include "db/ado/ConnectionString.h"
 #include "db/odbc/OdbcSession.h"
+#include "db/pg/PgSession.h"
 #include "db/sqlite/SqliteSession.h"
 
 namespace Ado {
@@ -13,6 +14,8 @@ std::unique_ptr<ProviderSession> openProviderSession(const QString &connectionSt
     const QString provider = parsed.value(QStringLiteral("Provider")).trimmed();
     if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
         return SqliteSession::open(parsed);
+    if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return PgSession::open(parsed, user, password, connectTimeoutSeconds);
     if (auto kind = OdbcSession::kindForProvider(provider))
         return OdbcSession::open(*kind, parsed, user, password, connectTimeoutSeconds);
     throw ComError(AdErrBoundToCommand, QStringLiteral("ADODB.Connection"),
