@@ -297,3 +297,41 @@ TEST_F(ChildFrame, parameters_are_asked_for_with_the_dialog)
     ASSERT_EQ(frame->resultView()->resultPageCount(), 1);
     EXPECT_EQ(frame->resultView()->resultGrid(0)->model()->index(0, 0).data().toString(), "pad");
 }
+
+// A query that fails outright replaces the counts and the object of the query before it.
+TEST_F(ChildFrame, a_failed_query_clears_the_status_texts_of_the_previous_one)
+{
+    CChildFrame *frame = openFrame();
+    ASSERT_TRUE(execute(frame, "SELECT * FROM items"));
+    EXPECT_EQ(frame->statusText(1), "データ数：3");
+    EXPECT_FALSE(frame->statusText(3).isEmpty());
+    ASSERT_TRUE(execute(frame, "SELECT * FROM missing_table"));
+    EXPECT_EQ(frame->statusText(0), "エラーが発生しました");
+    EXPECT_EQ(frame->statusText(1), "総データ数：0");
+    EXPECT_TRUE(frame->statusText(3).isEmpty()) << frame->statusText(3).toStdString();
+}
+
+TEST(StatusPanes, base_widths_share_the_rest_and_the_object_pane_fits_its_text)
+{
+    const struct
+    {
+        int total;
+        QList<int> needed;
+        QList<int> widths;
+    } cases[] = {
+        {370, {0, 0, 0, 0}, {120, 60, 150, 40}},
+        {770, {0, 0, 0, 0}, {220, 160, 250, 140}},
+        {371, {0, 0, 0, 0}, {121, 60, 150, 40}},
+        // A long object text takes width from the others, never below their base widths.
+        {770, {0, 0, 0, 300}, {160, 110, 200, 300}},
+        {400, {0, 0, 0, 500}, {120, 60, 150, 70}},
+    };
+    for (const auto &c : cases) {
+        const QList<int> widths = CChildFrame::StatusPaneWidths(c.total, c.needed);
+        EXPECT_EQ(widths, c.widths) << c.total;
+        int sum = 0;
+        for (int w : widths)
+            sum += w;
+        EXPECT_EQ(sum, qMax(c.total, 370));
+    }
+}
