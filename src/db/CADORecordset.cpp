@@ -259,8 +259,15 @@ bool CADORecordset::renderField(int index, QString &buffer, bool append)
                 buffer += m_markers.nullText;
             return true;
         }
+        const int type = m_recordset->field(index).type;
+        if (m_recordset->valueIsBytes(index)) {
+            // Shown as a marker; the bytes are not read for that.
+            buffer += (type == Ado::adVariant || type == Ado::adPropVariant) ? m_markers.variantText
+                                                                            : m_markers.binaryText;
+            return true;
+        }
         m_recordset->value(index, m_cell);
-        FieldText::appendFieldText(m_recordset->field(index).type, m_cell, m_markers, buffer);
+        FieldText::appendFieldText(type, m_cell, m_markers, buffer);
         return true;
     } catch (const Ado::ComError &error) {
         return queryError(error);

@@ -541,7 +541,7 @@ TEST(Session, wrong_password_is_an_authentication_failure)
         << session.GetErrorText().toStdString();
 }
 
-TEST(Session, commit_after_a_failed_begin_reaches_the_provider)
+TEST(Session, a_commit_without_a_transaction_reaches_the_provider)
 {
     QTemporaryDir dir;
     const QString path = TestSupport::makeSqliteFile(dir, "CREATE TABLE t(x)");
@@ -551,11 +551,14 @@ TEST(Session, commit_after_a_failed_begin_reaches_the_provider)
     ASSERT_TRUE(rs.Open("BEGIN; INSERT INTO t VALUES (1)"));
     while (rs.NextRecordset()) {
     }
-    // The text began a transaction of its own, so the session's begin fails.
+    // The text began a transaction of its own, which the session's flag follows: there is
+    // nothing to begin, and the commit ends that transaction.
     EXPECT_EQ(session.BeginTrans(), 1);
-    EXPECT_FALSE(session.IsInTransaction());
-    EXPECT_NE(session.GetErrorCode(), 0u);
+    EXPECT_TRUE(session.IsInTransaction());
+    EXPECT_EQ(session.GetErrorCode(), 0u);
     EXPECT_EQ(session.CommitTrans(), 0);
+    EXPECT_FALSE(session.IsInTransaction());
+    // Another commit still reaches the provider, which reports that none is open.
     EXPECT_EQ(session.CommitTrans(), 1);
     EXPECT_TRUE(session.GetErrorDescription().contains("no transaction"));
 }
