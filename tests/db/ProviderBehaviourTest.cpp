@@ -227,6 +227,29 @@ TEST_P(ProviderTest, asynchronous_open_raises_execute_complete_once_on_another_t
     session.connection()->unadvise(cookie);
 }
 
+TEST_P(ProviderTest, a_nul_in_the_text_is_an_error_and_never_a_hang)
+{
+    CADODatabase session;
+    ASSERT_TRUE(session.Open(m_connection));
+    const QChar nul(0);
+    const QString texts[] = {QString(nul), "SELECT 1;" + QString(nul) + "SELECT 2",
+                             "SELECT 1 -- " + QString(nul) + "\nFROM t",
+                             "SELECT 'a" + QString(nul) + "b'"};
+    for (const QString &text : texts) {
+        for (const int options : {int(adCmdText), int(adAsyncExecute)}) {
+            auto sink = std::make_shared<CompletionSink>();
+            const int cookie = session.connection()->advise(sink);
+            CADORecordset rs(&session);
+            EXPECT_FALSE(rs.Open(text, adOpenForwardOnly, adUseServer, adLockReadOnly, options));
+            EXPECT_EQ(rs.GetErrorCode(), DB_E_ErrorsInCommand);
+            EXPECT_TRUE(rs.GetErrorText().contains("NUL")) << rs.GetErrorText().toStdString();
+            EXPECT_EQ(sink->count, 1); // the execution completes, failed
+            session.connection()->unadvise(cookie);
+        }
+    }
+    EXPECT_TEXT(dump(session, "SELECT 2 AS two").section('\n', 2), "2\n");
+}
+
 namespace {
 class TestOwner : public CATConnectionEvents::Owner
 {
@@ -595,13 +618,7 @@ TEST(Session, operations_without_a_connection_fail_cleanly)
 TEST(Session, odbc_bridge_with_a_driver_string_reaches_postgres)
 {
     SKIP_WITHOUT_POSTGRES();
-    const ConnectionString pg(TestSupport::postgresConnection());
-    const QString source = pg.value("Data Source");
-    const QString text
-        = QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
-                         "Initial Catalog=%3;User ID=%4;Password=%5")
-              .arg(source.section(':', 0, 0), source.section(':', 1, 1),
-                   pg.value("Initial Catalog"), pg.value("User ID"), pg.value("Password"));
+    const QString text = odbcPostgresConnection();
     CADODatabase session;
     ASSERT_TRUE(session.Open(text)) << session.GetErrorText().toStdString();
     EXPECT_EQ(session.connection()->property("DBMS Name").text(), "PostgreSQL");
