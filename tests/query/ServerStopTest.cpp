@@ -9,12 +9,32 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 const QString PgBin = QStringLiteral("/usr/lib/postgresql/15/bin/");
-const int Port = 54391;
+
+// A port no other server listens on now: tests of several runs at once each get their own.
+int freePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
 
 // Runs a program as the postgres user; true on exit code 0.
 bool asPostgres(const QStringList &command, QString *output = nullptr)
@@ -36,6 +56,7 @@ public:
     {
         if (!m_dir.isValid())
             return false;
+        m_port = freePort();
         m_data = m_dir.path() + "/data";
         QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777));
         QProcess::execute("chown", {"postgres", m_dir.path()});
@@ -46,7 +67,7 @@ public:
         m_started = asPostgres({PgBin + "pg_ctl", "-D", m_data, "-w", "-l",
                                 m_dir.path() + "/log", "-o",
                                 QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1")
-                                    .arg(Port)
+                                    .arg(m_port)
                                     .arg(m_dir.path()),
                                 "start"},
                                error);
@@ -59,9 +80,12 @@ public:
         m_started = false;
     }
     ~ThrowawayCluster() { stop(); }
+    int port() const { return m_port; }
 
 private:
-    QTemporaryDir m_dir{QDir::tempPath() + "/exec-stop-XXXXXX"};
+    // Under /tmp itself rather than the test's TMPDIR, which the postgres user may not reach.
+    QTemporaryDir m_dir{QStringLiteral("/tmp/exec-stop-XXXXXX")};
+    int m_port = 0;
     QString m_data;
     bool m_started = false;
 };
@@ -74,13 +98,13 @@ TEST(ServerStoppedMidFetch, rows_read_stay_and_the_error_goes_to_the_message_tab
         GTEST_SKIP() << "needs root and PostgreSQL 15 server binaries";
     ThrowawayCluster cluster;
     QString error;
-    if (!cluster.start(&error))
-        GTEST_SKIP() << "cluster did not start: " << error.toStdString();
+    // Where it can run it must: a cluster that does not start is a failure, not a skip.
+    ASSERT_TRUE(cluster.start(&error)) << "cluster did not start: " << error.toStdString();
 
     const QString connection =
         QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1:%1;Initial Catalog=postgres;"
                        "User ID=postgres;Password=x;UseDeclareFetch=1;Fetch=1000")
-            .arg(Port);
+            .arg(cluster.port());
     HeadlessWindow window(connection);
     ASSERT_TRUE(window.isOpen()) << window.session->GetErrorText().toStdString();
     ASSERT_TRUE(window.execution->ExecuteText(
