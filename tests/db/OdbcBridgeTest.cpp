@@ -144,3 +144,20 @@ TEST_F(OdbcBridge, catalogue_restrictions_are_names_not_patterns)
               "s_1.f_1");
     run("DROP SCHEMA s_1 CASCADE; DROP SCHEMA sx1 CASCADE");
 }
+
+TEST_F(OdbcBridge, a_long_value_that_cannot_be_read_whole_is_an_error_not_a_cut_value)
+{
+    // The rest of the value is gone with the connection: what was bound (256 characters)
+    // must not pass for the value.
+    CADORecordset rs(&m_session);
+    ASSERT_TRUE(rs.Open("SELECT repeat('a', 5000) AS t, "
+                        "('\"' || repeat('b', 4998) || '\"')::json AS j"));
+    m_session.Close();
+    for (int column : {0, 1}) {
+        QString text = QStringLiteral("unchanged");
+        if (rs.GetFieldText(column, text))
+            EXPECT_EQ(text.size(), 5000) << column;
+        else
+            EXPECT_EQ(text, "unchanged") << column;
+    }
+}
