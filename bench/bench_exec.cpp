@@ -9,6 +9,7 @@
 // resident size beside the tool's, and the longest the UI thread's event loop went without
 // serving a 2 ms timer during the fetch.
 
+#include "BenchPostgres.h"
 #include "connections/CDBConnections.h"
 #include "db/CADODatabase.h"
 #include "editor/CQryView.h"
@@ -70,16 +71,6 @@ bool shell(const QString &command, const QProcessEnvironment &env)
     if (process.exitCode() != 0)
         std::fprintf(stderr, "%s\n", process.readAllStandardError().constData());
     return process.exitCode() == 0;
-}
-
-QString pgField(const QString &connection, const QString &key)
-{
-    for (const QString &part : connection.split(QLatin1Char(';'))) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
-    }
-    return {};
 }
 
 } // namespace

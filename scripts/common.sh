@@ -6,7 +6,7 @@ BUILD=${QORVANE_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(
     build-essential cmake ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
+    qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev qt6-translations-l10n
     libsqlite3-dev sqlite3
     unixodbc unixodbc-dev odbc-postgresql odbc-mariadb
     googletest libgtest-dev

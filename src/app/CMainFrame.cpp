@@ -8,8 +8,13 @@
 #include "platform/SettingsStore.h"
 #include "editor/CQryView.h"
 #include "query/CChildFrame.h"
+#include "query/CQorvaneDoc.h"
+#include "query/CPageDBInfo.h"
+#include "query/CTablePropertyDialog.h"
 #include "widgets/AppIcons.h"
+#include "widgets/CTabFilelist.h"
 #include "widgets/CommandIds.h"
+#include "widgets/PagePrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -70,10 +76,14 @@ CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::onSubWindowActivated);
 
+    // The close questions of a query window offer "すべていいえ(&A)" while several close.
+    CQorvaneDoc::setClosingAllQuery([this] { return m_closingAll; });
+
     createActions();
     createBars();
     createDocks();
     createStatusBar();
+    createSchemaPanels();
     rebuildMenus();
     restoreBarLayout();
 
@@ -90,6 +100,7 @@ CMainFrame::~CMainFrame()
     for (QObject *frame : m_windows.windows())
         disconnect(frame, nullptr, this, nullptr);
     disconnect(m_mdi, nullptr, this, nullptr);
+    CQorvaneDoc::setClosingAllQuery({});
     saveBarLayout();
     if (m_helpProcess && m_helpProcess->state() != QProcess::NotRunning) {
         m_helpProcess->terminate();
@@ -194,44 +205,41 @@ void CMainFrame::createBars()
                  Cmd::SetExcluded, Cmd::ClearExcluded, Cmd::SetFunction, Cmd::ClearFunction,
                  Cmd::SetNull, Cmd::OtherDataSet});
 
-    // The tab strip of query windows; it docks only at the top or the bottom.
-    addToolBarBreak();
-    m_fileListBar = addToolBar(QStringLiteral("ﾌｧｲﾙﾘｽﾄ"));
+    // The tab strip of query windows; it docks only at the top or the bottom, and shows its
+    // tabs in several rows when it is made high enough.
+    m_fileListBar = new QDockWidget(QStringLiteral("ﾌｧｲﾙﾘｽﾄ"), this);
     m_fileListBar->setObjectName(QStringLiteral("BarFilelist"));
-    m_fileListBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-    m_fileList = new QTabBar(m_fileListBar);
-    m_fileList->setObjectName(QStringLiteral("FileList"));
-    m_fileList->setDocumentMode(true);
-    m_fileList->setExpanding(false);
-    m_fileList->setMinimumSize(260, 20);
-    m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_fileListBar->addWidget(m_fileList);
-    connect(m_fileList, &QTabBar::currentChanged, this, [this](int index) {
-        if (index < 0)
-            return;
-        auto *frame = qobject_cast<CChildFrame *>(
-            m_fileList->tabData(index).value<QObject *>());
-        if (frame && frame != activeQueryWindow())
+    m_fileListBar->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    m_fileListBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
+    m_fileListBar->setTitleBarWidget(new QWidget(m_fileListBar));
+    m_fileList = new CTabFilelist(m_fileListBar);
+    m_fileListBar->setWidget(m_fileList);
+    addDockWidget(Qt::TopDockWidgetArea, m_fileListBar);
+    connect(m_fileList, &CTabFilelist::tabSelected, this, [this](QObject *window) {
+        auto *frame = qobject_cast<CChildFrame *>(window);
+        if (frame && m_windows.contains(frame) && frame != activeQueryWindow())
             activateQueryWindow(frame);
     });
-    connect(m_fileList, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
-        if (index >= 0)
-            routeCommand(Cmd::CloseQuery);
-    });
-    connect(m_fileList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const int index = m_fileList->tabAt(pos);
-        if (index >= 0)
-            m_fileList->setCurrentIndex(index);
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("filelist"));
-        for (int id : {Cmd::CloseQuery, Cmd::Disconnect, Cmd::NewQuery})
-            menu.addAction(m_actions.value(id));
-        menu.addSeparator();
-        for (int id : {Cmd::FileSave, Cmd::FileSaveAs, Cmd::RenameTab})
-            menu.addAction(m_actions.value(id));
-        updateCommandStates();
-        menu.exec(m_fileList->mapToGlobal(pos));
-    });
+    connect(m_fileList, &CTabFilelist::tabDoubleClicked, this,
+            [this](QObject *) { routeCommand(Cmd::CloseQuery); });
+    connect(m_fileList, &CTabFilelist::contextMenuRequested, this,
+            [this](QObject *, const QPoint &globalPos) {
+                QMenu menu(this);
+                menu.setObjectName(QStringLiteral("filelist"));
+                QAction *close = menu.addAction(
+                    QStringLiteral("クエリを閉じる\tCtrl+F4, DblClick"),
+                    this, [this] { routeCommand(Cmd::CloseQuery); });
+                close->setEnabled(routedState(Cmd::CloseQuery).enabled);
+                menu.addAction(m_actions.value(Cmd::Disconnect));
+                menu.addSeparator();
+                menu.addAction(m_actions.value(Cmd::NewQuery));
+                for (int id : {Cmd::FileSave, Cmd::FileSaveAs})
+                    menu.addAction(m_actions.value(id));
+                menu.addSeparator();
+                menu.addAction(m_actions.value(Cmd::RenameTab));
+                updateCommandStates();
+                menu.exec(globalPos);
+            });
 }
 
 void CMainFrame::createDocks()
@@ -252,6 +260,20 @@ void CMainFrame::createDocks()
     m_objectDock = makeDock(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ情報"), QStringLiteral("BarTableProp"),
                             QSize(260, 300));
     splitDockWidget(m_databaseDock, m_objectDock, Qt::Vertical);
+}
+
+void CMainFrame::createSchemaPanels()
+{
+    m_tableProperty = new CTablePropertyDialog(m_objectDock);
+    m_objectDock->setWidget(m_tableProperty);
+    m_dbInfo = new CPageDBInfo(m_databaseDock);
+    m_dbInfo->setPropertyPanel(m_tableProperty);
+    m_databaseDock->setWidget(m_dbInfo);
+    connect(m_dbInfo, &CPageDBInfo::statusText, this, &CMainFrame::setMessageText);
+    connect(this, &CMainFrame::activeQueryWindowChanged, m_dbInfo, &CPageDBInfo::setQueryWindow);
+    // The last window of a connection takes its session along: let go of it at once.
+    connect(this, &CMainFrame::queryWindowClosed, m_dbInfo,
+            [this] { m_dbInfo->setQueryWindow(activeQueryWindow()); });
 }
 
 void CMainFrame::createStatusBar()
@@ -309,8 +331,8 @@ void CMainFrame::buildSmallMenu()
 {
     QMenuBar *bar = menuBar();
     addMenuOf(bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)")),
-              {Cmd::Connect, Cmd::FileOpen, 0, Cmd::FilePrintSetup, 0, Cmd::FileMru1, 0,
-               Cmd::AppExit});
+              {Cmd::Connect, Cmd::FileOpen, 0, Cmd::FilePrintSetup, 0, Cmd::FileMru1, Cmd::FileMru2,
+               Cmd::FileMru3, Cmd::FileMru4, 0, Cmd::AppExit});
     addMenuOf(bar->addMenu(QStringLiteral("表示(&V)")), {Cmd::ViewToolBar, Cmd::ViewStatusBar});
     addMenuOf(bar->addMenu(QStringLiteral("ツール(&T)")), {Cmd::Options});
     addMenuOf(bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)")), {Cmd::HelpContents, 0, Cmd::About});
@@ -322,8 +344,8 @@ void CMainFrame::buildFullMenu()
     addMenuOf(bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)")),
               {Cmd::Connect, Cmd::Disconnect, Cmd::CloseAll, 0, Cmd::NewQuery, Cmd::FileOpen,
                Cmd::CloseQuery, 0, Cmd::FileSave, Cmd::FileSaveAs, 0, Cmd::RenameTab, 0,
-               Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePrintSetup, 0, Cmd::FileMru1, 0,
-               Cmd::AppExit});
+               Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePrintSetup, 0, Cmd::FileMru1, Cmd::FileMru2,
+               Cmd::FileMru3, Cmd::FileMru4, 0, Cmd::AppExit});
     addMenuOf(bar->addMenu(QStringLiteral("編集(&E)")),
               {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste,
                Cmd::EditSelectAll, 0, Cmd::EditFind, Cmd::EditFindPrevious, Cmd::EditFindNext,
@@ -409,8 +431,34 @@ bool CMainFrame::routeCommand(int id)
     return false;
 }
 
+void CMainFrame::updateRecentFileActions()
+{
+    const QStringList &files = AppSettings::instance().recentFiles;
+    for (int i = 0; i < AppSettings::RecentFileCount; ++i) {
+        QAction *action = m_actions.value(Cmd::FileMru1 + i);
+        if (!action)
+            continue;
+        QString label;
+        if (i < files.size()) {
+            // "&1 name": the full path is the status-bar prompt's companion, the tool tip.
+            QString shown = files.at(i);
+            shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+            label = QStringLiteral("&%1 %2").arg(i + 1).arg(shown);
+        } else {
+            label = QStringLiteral("最近使ったﾌｧｲﾙ");
+        }
+        if (action->text() != label)
+            action->setText(label);
+        // Without entries one disabled placeholder stands in the menu.
+        const bool visible = i < files.size() || (i == 0 && files.isEmpty());
+        if (action->isVisible() != visible)
+            action->setVisible(visible);
+    }
+}
+
 void CMainFrame::updateCommandStates()
 {
+    updateRecentFileActions();
     // The closing-all flag is cleared when the close-all state is next computed, not while
     // a close command is still asking its windows (their questions run modal loops).
     if (!m_closeRunning)
@@ -448,6 +496,12 @@ bool CMainFrame::handlesCommand(int id) const
     case Cmd::WindowCascade:
     case Cmd::WindowTile:
     case Cmd::WindowArrange:
+    case Cmd::FileOpen:
+    case Cmd::FilePrintSetup:
+    case Cmd::FileMru1:
+    case Cmd::FileMru2:
+    case Cmd::FileMru3:
+    case Cmd::FileMru4:
         return true;
     case Cmd::FormatOptions:
         return bool(m_formatterOptions);
@@ -474,6 +528,12 @@ CommandTarget::State CMainFrame::commandState(int id) const
         break;
     case Cmd::Disconnect:
         s.enabled = connectionCount() >= 1;
+        break;
+    case Cmd::FileMru1:
+    case Cmd::FileMru2:
+    case Cmd::FileMru3:
+    case Cmd::FileMru4:
+        s.enabled = id - Cmd::FileMru1 < AppSettings::instance().recentFiles.size();
         break;
     case Cmd::CloseAll:
         s.enabled = windows >= 2;
@@ -529,6 +589,18 @@ void CMainFrame::runCommand(int id)
         break;
     case Cmd::CloseQuery:
         closeActiveQuery();
+        break;
+    case Cmd::FileOpen:
+        openScriptCommand();
+        break;
+    case Cmd::FilePrintSetup:
+        PagePrinter::setupPrinter(this);
+        break;
+    case Cmd::FileMru1:
+    case Cmd::FileMru2:
+    case Cmd::FileMru3:
+    case Cmd::FileMru4:
+        openRecentFile(id - Cmd::FileMru1);
         break;
     case Cmd::Disconnect:
         disconnectActive();
@@ -635,9 +707,18 @@ CChildFrame *CMainFrame::openQueryWindow(CADODatabase *session, const QString &p
     }
 
     auto *frame = new CChildFrame;
-    frame->setPath(path);
-    // Loading a script belongs to the document; a window whose script cannot be loaded is
-    // destroyed before it is shown.
+    // A window whose script cannot be loaded is destroyed before it is connected or shown.
+    if (!path.isEmpty()) {
+        wait.reset();
+        const bool loaded = frame->document()->LoadScript(path);
+        wait.emplace();
+        if (!loaded) {
+            delete frame;
+            return nullptr;
+        }
+    } else {
+        frame->document()->InitEmpty();
+    }
 
     if (m_services.connect) {
         wait.reset();
@@ -655,6 +736,11 @@ CChildFrame *CMainFrame::openQueryWindow(CADODatabase *session, const QString &p
     // Commands of the editor's context menu that the editor does not run itself.
     connect(frame->editor(), &CQryView::commandRequested, this,
             [this](int id) { routeCommand(id); });
+    frame->editor()->setRouteEnabledProvider(
+        [this](int id) { return routedState(id).enabled; });
+    // Script files dropped on the editor open windows of their own on the same connection.
+    connect(frame->editor(), &CQryView::filesDropped, this,
+            [this, frame](const QStringList &paths) { openDroppedFiles(frame, paths); });
     connect(frame, &CChildFrame::titleChanged, this, [this] {
         syncFileList();
     });
@@ -666,6 +752,7 @@ CChildFrame *CMainFrame::openQueryWindow(CADODatabase *session, const QString &p
         sub->show();
     activateQueryWindow(frame);
     frame->setFocus();
+    frame->document()->SetModified(false);
 
     rebuildMenus();
     syncFileList();
@@ -797,6 +884,9 @@ void CMainFrame::disconnectActive()
         }
     }
     m_closingAll = false;
+    // The no-to-all answers were given for this sequence only: a later close of a window
+    // that stayed open asks again rather than dropping its changes unasked.
+    CQorvaneDoc::ClearNoToAll();
     updateConnectionPane();
     m_panes[0]->clear();
     m_panes[1]->clear();
@@ -822,6 +912,7 @@ void CMainFrame::closeAll()
             break;
     }
     m_closingAll = false;
+    CQorvaneDoc::ClearNoToAll();
     m_panes[0]->clear();
     m_panes[1]->clear();
     m_windows.resetUnconnectedCounterIfEmpty();
@@ -829,22 +920,86 @@ void CMainFrame::closeAll()
         updateConnectionPane();
 }
 
+CChildFrame *CMainFrame::openScript(const QString &path)
+{
+    WaitCursor wait;
+    CChildFrame *active = activeQueryWindow();
+    if (!active)
+        return openQueryWindow(nullptr, QString(), QString(), path, false);
+    CQorvaneDoc *doc = active->document();
+    if (!doc->AskToSave())
+        return nullptr;
+    if (!doc->LoadScript(path))
+        return nullptr;
+    // The window keeps its connection.
+    doc->TakePath(path);
+    return active;
+}
+
+void CMainFrame::openScriptCommand()
+{
+    QString path;
+    if (m_openPath) {
+        path = m_openPath(this);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("開く"), QString(),
+                           QStringLiteral("すべてのファイル (*.*)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
+    }
+    if (!path.isEmpty())
+        openScript(path);
+    updateCommandStates();
+}
+
+void CMainFrame::openRecentFile(int index)
+{
+    const QStringList files = AppSettings::instance().recentFiles;
+    if (index < 0 || index >= files.size())
+        return;
+    const QString path = files.at(index);
+    if (!openScript(path))
+        AppSettings::instance().removeRecentFile(path);
+    updateCommandStates();
+}
+
+void CMainFrame::openDroppedFiles(CChildFrame *frame, const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (path.size() > 259)
+            continue;
+        if (!m_windows.contains(frame))
+            break;
+        if (isOpen(frame))
+            openQueryWindow(frame->session(), frame->profileName(), frame->connectionText(),
+                            path, false);
+        else
+            openQueryWindow(nullptr, QString(), QString(), path, false);
+    }
+}
+
 void CMainFrame::syncFileList()
 {
-    const QSignalBlocker block(m_fileList);
-    const QList<QObject *> windows = m_windows.windows();
-    while (m_fileList->count() > windows.size())
-        m_fileList->removeTab(m_fileList->count() - 1);
-    for (int i = 0; i < windows.size(); ++i) {
-        auto *frame = qobject_cast<CChildFrame *>(windows.at(i));
-        const QString text = frame ? frame->title() : QString();
-        if (i >= m_fileList->count())
-            m_fileList->addTab(text);
-        m_fileList->setTabText(i, text);
-        m_fileList->setTabData(i, QVariant::fromValue<QObject *>(windows.at(i)));
-        if (frame == activeQueryWindow())
-            m_fileList->setCurrentIndex(i);
+    // Tabs follow the windows: removed ones go, the others keep their order, the active one
+    // is selected.
+    for (int i = m_fileList->count() - 1; i >= 0; --i) {
+        QObject *window = m_fileList->tabWindow(i);
+        if (!window || !m_windows.contains(window))
+            m_fileList->Update(window, QString(), false);
     }
+    CChildFrame *active = activeQueryWindow();
+    for (QObject *window : m_windows.windows()) {
+        auto *frame = qobject_cast<CChildFrame *>(window);
+        if (!frame || frame == active)
+            continue;
+        const int index = m_fileList->indexOf(frame);
+        if (index < 0 || m_fileList->tabText(index) != frame->title())
+            m_fileList->Update(frame, frame->title(), true);
+    }
+    if (active)
+        m_fileList->Update(active, active->title(), true);
 }
 
 void CMainFrame::updateConnectionPane()

@@ -10,7 +10,10 @@
 
 class CADODatabase;
 class CChildFrame;
+class CTabFilelist;
 class QAction;
+class CPageDBInfo;
+class CTablePropertyDialog;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -75,6 +78,7 @@ public:
     // Runs a command through the route; false when no enabled handler took it.
     bool routeCommand(int id);
     CommandTarget::State routedState(int id, bool *handled = nullptr) const;
+    CTabFilelist *fileList() const { return m_fileList; }
     QAction *action(int id) const { return m_actions.value(id); }
     // Re-evaluates every command's enabled and checked state (also done while idle).
     void updateCommandStates();
@@ -93,6 +97,12 @@ public:
     void closeActiveQuery();
     void disconnectActive();
     void closeAll();
+    // Opens a script: into the active query window (after its save question), or into a new
+    // unconnected window when none is active. None when the load failed or was cancelled.
+    CChildFrame *openScript(const QString &path);
+    // The file-open command: the open dialog, then openScript.
+    void openScriptCommand();
+    void openRecentFile(int index);
     void showOptions();
     void showAbout();
     void openHelp();
@@ -100,6 +110,12 @@ public:
 
     // Shows the error of the help file (public for the tests).
     static QString helpErrorText(const QString &path, const QString &platformText);
+
+    // The open dialog; tests replace it (an empty path = cancelled).
+    void setOpenPathProvider(std::function<QString(QWidget *)> provider)
+    {
+        m_openPath = std::move(provider);
+    }
 
     // Formatter options dialog; installed by the application when the formatter is present.
     void setFormatterOptionsHandler(std::function<void(QWidget *)> handler)
@@ -119,6 +135,8 @@ private:
     void createActions();
     void createBars();
     void createDocks();
+    // The object tree and the property panel in the two docks, following the active window.
+    void createSchemaPanels();
     void createStatusBar();
     void rebuildMenus();
     void buildSmallMenu();
@@ -129,6 +147,9 @@ private:
     // Drops a closed window from the list and the registry, activating the next one.
     void forgetQueryWindow(CChildFrame *frame);
     void syncFileList();
+    void openDroppedFiles(CChildFrame *frame, const QStringList &paths);
+    // Labels and visibility of the four recent-file commands.
+    void updateRecentFileActions();
     void updateConnectionPane();
     void saveBarLayout();
     void restoreBarLayout();
@@ -145,10 +166,12 @@ private:
     QHash<int, QAction *> m_actions;
     QToolBar *m_mainBar = nullptr;
     QToolBar *m_dataSetBar = nullptr;
-    QToolBar *m_fileListBar = nullptr;
-    QTabBar *m_fileList = nullptr;
+    QDockWidget *m_fileListBar = nullptr;
+    CTabFilelist *m_fileList = nullptr;
     QDockWidget *m_databaseDock = nullptr;
     QDockWidget *m_objectDock = nullptr;
+    CPageDBInfo *m_dbInfo = nullptr;
+    CTablePropertyDialog *m_tableProperty = nullptr;
     QLabel *m_panes[5] = {};
     bool m_fullMenu = false;
     bool m_menusBuilt = false;
@@ -158,4 +181,5 @@ private:
     QPointer<CChildFrame> m_lastActive;
     QHash<QObject *, CADODatabase *> m_sessions; // each window's session, kept for its closing
     std::function<void(QWidget *)> m_formatterOptions;
+    std::function<QString(QWidget *)> m_openPath;
 };

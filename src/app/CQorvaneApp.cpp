@@ -6,7 +6,10 @@
 #include "platform/SettingsStore.h"
 #include "widgets/AppIcons.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QTimer>
 
 CQorvaneApp::CQorvaneApp(int &argc, char **argv)
@@ -16,6 +19,21 @@ CQorvaneApp::CQorvaneApp(int &argc, char **argv)
     setOrganizationName(QStringLiteral("Qorvane2005"));
     setApplicationVersion(QStringLiteral("2.0.8"));
     setWindowIcon(AppIcons::application());
+    installQtTranslations();
+}
+
+void CQorvaneApp::installQtTranslations()
+{
+    // The interface is Japanese whatever the locale: Qt's own buttons and dialogs too.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *name : {"qtbase_ja", "qt_ja"}) {
+        auto *translator = new QTranslator(this);
+        if (translator->load(QString::fromLatin1(name), folder)) {
+            installTranslator(translator);
+            break;
+        }
+        delete translator;
+    }
 }
 
 CQorvaneApp::~CQorvaneApp() = default;

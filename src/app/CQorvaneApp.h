@@ -21,6 +21,9 @@ public:
     static CQorvaneApp *instance();
     CMainFrame *mainFrame() const { return m_mainFrame; }
 
+    // Loads Qt's Japanese translations (standard buttons, file and print dialogs).
+    void installQtTranslations();
+
 private:
     std::unique_ptr<SettingsStore> m_store;
     CMainFrame *m_mainFrame = nullptr;

@@ -1,6 +1,7 @@
 #include "CQryView.h"
 
 #include "CColorRichView.h"
+#include "widgets/PagePrinter.h"
 #include "CDlgParamInput.h"
 
 #include "db/CADOCommand.h"
@@ -18,6 +19,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace {
@@ -355,6 +357,11 @@ void CQryView::runCommand(int id)
     }
 }
 
+void CQryView::setRouteEnabledProvider(std::function<bool(int)> provider)
+{
+    m_routeEnabled = std::move(provider);
+}
+
 void CQryView::chooseFont()
 {
     bool ok = false;
@@ -381,22 +388,28 @@ void CQryView::jump()
 
 void CQryView::print(bool preview)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageMargins(QMarginsF(PrintMarginInches, PrintMarginInches, PrintMarginInches,
-                                     PrintMarginInches),
-                           QPageLayout::Inch);
-    if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, m_editor,
-                [this](QPrinter *target) { m_editor->print(target); });
-        dialog.exec();
-        return;
+    QString title = window()->windowTitle();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (!w->windowTitle().isEmpty()) {
+            title = w->windowTitle();
+            break;
+        }
     }
-    QPrintDialog dialog(&printer, this);
-    if (m_editor->textCursor().hasSelection())
-        dialog.setOption(QAbstractPrintDialog::PrintSelection);
-    if (dialog.exec() == QDialog::Accepted)
-        m_editor->print(&printer);
+    const bool selection = m_editor->textCursor().hasSelection();
+    PagePrinter::run(
+        this, preview,
+        [this, title](QPrinter *printer) {
+            // "Selection" in the print dialog prints the selected text only.
+            if (printer->printRange() == QPrinter::Selection) {
+                QTextDocument part;
+                part.setDefaultFont(m_editor->document()->defaultFont());
+                part.setPlainText(m_editor->textCursor().selection().toPlainText());
+                PagePrinter::printDocument(part, printer, title);
+            } else {
+                PagePrinter::printDocument(*m_editor->document(), printer, title);
+            }
+        },
+        selection);
 }
 
 QMenu *CQryView::createContextMenu()
@@ -408,6 +421,9 @@ QMenu *CQryView::createContextMenu()
             action->setEnabled(commandState(id).enabled);
             connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
         } else {
+            // Commands of the window and the main window show their state on the route.
+            if (m_routeEnabled)
+                action->setEnabled(m_routeEnabled(id));
             connect(action, &QAction::triggered, this, [this, id] { Q_EMIT commandRequested(id); });
         }
     };

@@ -71,6 +71,9 @@ public:
     // The "QueryView" context menu; commands the view does not carry out are sent through
     // commandRequested (the main window routes them).
     QMenu *createContextMenu();
+    // Whether a command the view does not carry out is enabled on the command route; the
+    // context menu shows those commands with that state.
+    void setRouteEnabledProvider(std::function<bool(int)> provider);
 
     static QString noParameterMessage();
 
@@ -97,4 +100,5 @@ private:
     bool m_setUp = false;
     ParamContextProvider m_paramContext;
     MessageHandler m_message;
+    std::function<bool(int)> m_routeEnabled;
 };

@@ -8,6 +8,7 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kEnv = QStringLiteral("env");
+const QString kRecentFiles = QStringLiteral("Recent File List");
 
 using IntField = qint32 AppSettings::*;
 using TextField = QString AppSettings::*;
@@ -222,9 +223,31 @@ void AppSettings::load(const SettingsStore &store, int languageId)
             e.field);
     }
     windowPos = store.readText(kSettings, QStringLiteral("WindowPos"), QString());
+    recentFiles.clear();
+    for (int i = 1; i <= RecentFileCount; ++i) {
+        const QString path = store.readText(kRecentFiles, QStringLiteral("File%1").arg(i),
+                                            QString());
+        if (!path.isEmpty() && !recentFiles.contains(path))
+            recentFiles.append(path);
+    }
 
     if (sectionHooks().load)
         sectionHooks().load(store);
+}
+
+void AppSettings::addRecentFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    recentFiles.removeAll(path);
+    recentFiles.prepend(path);
+    while (recentFiles.size() > RecentFileCount)
+        recentFiles.removeLast();
+}
+
+void AppSettings::removeRecentFile(const QString &path)
+{
+    recentFiles.removeAll(path);
 }
 
 void AppSettings::save(SettingsStore &store) const
@@ -252,6 +275,9 @@ void AppSettings::save(SettingsStore &store) const
     }
     if (!windowPos.isEmpty())
         store.writeText(kSettings, QStringLiteral("WindowPos"), windowPos);
+    store.deleteSection(kRecentFiles);
+    for (int i = 0; i < recentFiles.size() && i < RecentFileCount; ++i)
+        store.writeText(kRecentFiles, QStringLiteral("File%1").arg(i + 1), recentFiles.at(i));
 
     if (sectionHooks().save)
         sectionHooks().save(store);

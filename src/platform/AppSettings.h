@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class SettingsStore;
@@ -72,6 +73,13 @@ public:
 
     // Section "Settings", "WindowPos"; empty when none was stored.
     QString windowPos;
+    // Section "Recent File List", "File1" to "File4": the script paths most recently loaded or
+    // saved, most recent first.
+    QStringList recentFiles;
+    static constexpr int RecentFileCount = 4;
+    // Puts a path at the front of the recent-file list (once, at most four entries).
+    void addRecentFile(const QString &path);
+    void removeRecentFile(const QString &path);
 
     static QString defaultDelimiters();
     static QString builtInKeywords();

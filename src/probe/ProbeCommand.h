@@ -42,3 +42,9 @@ int usageError(const QString &message);
 // Takes "--name value" out of args; returns false (and leaves value) when absent.
 bool takeOption(QStringList &args, const QString &name, QString *value);
 } // namespace Probe
+
+namespace Probe {
+// The escaped form of a text in the probe's outputs: "\" as "\\", tab "\t", CR "\r", LF "\n",
+// any other code point below U+0020 as "\xNN".
+QString escape(const QString &text);
+} // namespace Probe

@@ -1,7 +1,10 @@
 #include "CChildFrame.h"
 
+#include "CDlgFieldSearch.h"
 #include "CDlgRename.h"
+#include "CQorvaneDoc.h"
 #include "CResultView.h"
+#include "CSelectObjectsDialog.h"
 #include "connections/CDBConnections.h"
 #include "db/CADODatabase.h"
 #include "editor/CColorRichView.h"
@@ -10,7 +13,9 @@
 #include "platform/AppSettings.h"
 #include "results/CResultData.h"
 #include "sql/CSqlParser.h"
+#include "resultview/CResultGrid.h"
 #include "widgets/CommandIds.h"
+#include "widgets/PagePrinter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -101,6 +106,7 @@ CChildFrame::CChildFrame(QWidget *parent)
     });
     m_editor->setParamContextProvider([this] { return m_exec->paramContext(); });
     connect(m_editor, &CQryView::executeRequested, this, &CChildFrame::ExecuteCommand);
+    m_doc = std::make_unique<CQorvaneDoc>(this);
 }
 
 CChildFrame::~CChildFrame()
@@ -117,6 +123,24 @@ void CChildFrame::setSession(CADODatabase *session)
     m_exec->setSession(session);
     if (session && m_exec->IsConnected() && !session->IsBusy())
         m_exec->BindEventSink();
+}
+
+QString CChildFrame::path() const
+{
+    return m_doc->path();
+}
+
+void CChildFrame::setPath(const QString &path)
+{
+    m_doc->setPath(path);
+}
+
+void CChildFrame::DeliverChangeScript()
+{
+    if (changeScriptHandler())
+        changeScriptHandler()(this);
+    else
+        m_resultView->ChangeScriptCommand();
 }
 
 void CChildFrame::setTitle(const QString &title)
@@ -143,6 +167,16 @@ void CChildFrame::setStatusText(int pane, const QString &text)
 QString CChildFrame::statusText(int pane) const
 {
     return pane >= 0 && pane < 4 ? m_paneTexts[pane] : QString();
+}
+
+CResultGrid *CChildFrame::printGrid() const
+{
+    // The grid prints when the result pane has the focus; otherwise the editor text does.
+    QWidget *focus = focusWidget();
+    if (!focus || !(focus == m_resultPane || m_resultPane->isAncestorOf(focus)))
+        return nullptr;
+    CResultGrid *grid = m_resultView->currentGrid();
+    return grid && grid->isLoaded() ? grid : nullptr;
 }
 
 CommandTarget *CChildFrame::focusedPane() const
@@ -186,6 +220,15 @@ bool CChildFrame::handlesCommand(int id) const
     case Cmd::Format:
     case Cmd::RenameTab:
     case Cmd::ParamSubstitute:
+    case Cmd::FileSave:
+    case Cmd::FileSaveAs:
+    case Cmd::FilePrint:
+    case Cmd::FilePrintPreview:
+    case Cmd::TableList:
+    case Cmd::FieldList:
+    case Cmd::ProcedureList:
+    case Cmd::ObjectList:
+    case Cmd::FieldSearch:
         return true;
     default:
         return false;
@@ -211,11 +254,24 @@ CommandTarget::State CChildFrame::commandState(int id) const
         state.enabled = !m_editor->editor()->IsEmpty();
         break;
     case Cmd::RenameTab:
+    case Cmd::FileSave:
+    case Cmd::FileSaveAs:
         state.enabled = true;
+        break;
+    case Cmd::FilePrint:
+    case Cmd::FilePrintPreview:
+        state.enabled = printGrid() != nullptr || !m_editor->editor()->IsEmpty();
         break;
     case Cmd::ParamSubstitute:
         // The editor carries it out, wherever the focus is in the window.
         state = m_editor->commandState(id);
+        break;
+    case Cmd::TableList:
+    case Cmd::FieldList:
+    case Cmd::ProcedureList:
+    case Cmd::ObjectList:
+    case Cmd::FieldSearch:
+        state.enabled = connected;
         break;
     default:
         state.enabled = false;
@@ -245,9 +301,42 @@ void CChildFrame::runCommand(int id)
     case Cmd::RenameTab:
         RenameCommand();
         break;
+    case Cmd::FileSave:
+        m_doc->Save();
+        break;
+    case Cmd::FileSaveAs:
+        m_doc->SaveAs();
+        break;
+    case Cmd::FilePrint:
+    case Cmd::FilePrintPreview:
+        if (CResultGrid *grid = printGrid()) {
+            const QString title = m_title;
+            PagePrinter::run(this, id == Cmd::FilePrintPreview, [grid, title](QPrinter *printer) {
+                PagePrinter::printTable(*grid, printer, title);
+            });
+        } else {
+            m_editor->runCommand(id);
+        }
+        break;
     case Cmd::ParamSubstitute:
         if (m_editor->commandState(id).enabled)
             m_editor->SubstituteParametersCommand();
+        break;
+    case Cmd::TableList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::TablesAndViews);
+        break;
+    case Cmd::FieldList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::Columns);
+        break;
+    case Cmd::ProcedureList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::Procedures);
+        break;
+    case Cmd::ObjectList:
+        CSelectObjectsDialog::OpenForMode(this, m_session, SchemaRowsetPages::AllOther);
+        break;
+    case Cmd::FieldSearch:
+        if (IsConnected())
+            m_fieldSearchSchema = CDlgFieldSearch::Open(this, m_session, m_fieldSearchSchema);
         break;
     default:
         break;
@@ -281,8 +370,7 @@ void CChildFrame::ExecuteCommand()
         if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape)
             return;
         if (answer == QMessageBox::Yes) {
-            if (changeScriptHandler())
-                changeScriptHandler()(this);
+            DeliverChangeScript();
             return;
         }
     }
@@ -319,7 +407,7 @@ void CChildFrame::RenameCommand()
     if (!CDlgRename::RenameTitle(this, title, m_exec->GetTargetTable()))
         return;
     // The new title is also the document's path name (not a recent file).
-    m_path = title;
+    m_doc->setPath(title);
     setTitle(title);
 }
 
@@ -410,7 +498,8 @@ void CChildFrame::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (closeGuard() && !closeGuard()(this)) {
+    const bool mayClose = closeGuard() ? closeGuard()(this) : m_doc->MayClose();
+    if (!mayClose) {
         event->ignore();
         return;
     }

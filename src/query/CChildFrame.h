@@ -5,9 +5,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class CADODatabase;
+class CQorvaneDoc;
 class CQryView;
+class CResultGrid;
 class CResultView;
 class QLabel;
 class QSplitter;
@@ -34,9 +37,11 @@ public:
         m_connectionText = connectionText;
     }
 
+    // The document: script path, encoding and the close questions.
+    CQorvaneDoc *document() const { return m_doc.get(); }
     // The script path of the document; empty for a window never loaded or saved.
-    QString path() const { return m_path; }
-    void setPath(const QString &path) { m_path = path; }
+    QString path() const;
+    void setPath(const QString &path);
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -56,8 +61,8 @@ public:
     // The pane that has the focus, as a command target (editor or result view), or none.
     CommandTarget *focusedPane() const;
 
-    // Asked before the window closes; false keeps it open. The default asks the document
-    // questions of the window; tests replace it.
+    // Asked before the window closes; false keeps it open. Without one the document asks
+    // its questions; tests replace it.
     using CloseGuard = std::function<bool(CChildFrame *)>;
     static void setCloseGuard(CloseGuard guard);
 
@@ -82,6 +87,9 @@ public:
     // Builds and delivers the change script of a result (answer Yes to the question).
     using ChangeScriptHandler = std::function<void(CChildFrame *frame)>;
     static void setChangeScriptHandler(ChangeScriptHandler handler);
+    // Delivers the change script of the result tab in front (the pending-changes question's
+    // Yes).
+    void DeliverChangeScript();
 
     bool handlesCommand(int id) const override;
     State commandState(int id) const override;
@@ -98,6 +106,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The grid that the print commands print, or none when the editor text prints.
+    CResultGrid *printGrid() const;
+
     // ExecutionHost
     void showMessage(const QString &text) override;
     void repaintNow() override;
@@ -118,7 +129,7 @@ private:
     CQueryExecution *m_exec = nullptr;
     QString m_profileName;
     QString m_connectionText;
-    QString m_path;
+    std::unique_ptr<CQorvaneDoc> m_doc;
     QString m_title;
     QSplitter *m_splitter = nullptr;
     QWidget *m_editorPane = nullptr;
@@ -126,4 +137,6 @@ private:
     QLabel *m_panes[4] = {};
     QString m_paneTexts[4];
     bool m_splitDone = false;
+    // The schema of the last field search of this window.
+    QString m_fieldSearchSchema;
 };

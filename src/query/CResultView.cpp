@@ -8,7 +8,21 @@
 #include "resultview/GridImages.h"
 #include "widgets/CommandIds.h"
 
+#include "CChildFrame.h"
+#include "editor/CQryView.h"
+#include "platform/AppSettings.h"
+#include "resultview/CDlgSetFunc.h"
+#include "results/ResultCopyText.h"
+#include "results/ResultEditCommands.h"
+#include "results/ResultGridState.h"
+#include "sql/CSqlParser.h"
+
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QClipboard>
 #include <QFont>
 #include <QScrollBar>
@@ -240,17 +254,79 @@ void CResultView::applySettings()
 
 // ---- commands ------------------------------------------------------------------------------
 
+namespace {
+CResultView::BoxHandler &boxHandler()
+{
+    static CResultView::BoxHandler handler;
+    return handler;
+}
+
+CResultView::FunctionAsker &functionAsker()
+{
+    static CResultView::FunctionAsker asker;
+    return asker;
+}
+
+// The wait cursor for the length of a command.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool isEditCommand(int id)
+{
+    switch (id) {
+    case Cmd::EditUndo:
+    case Cmd::EditRedo:
+    case Cmd::EditCut:
+    case Cmd::EditPaste:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void CResultView::setBoxHandler(BoxHandler handler)
+{
+    boxHandler() = std::move(handler);
+}
+
+void CResultView::setFunctionAsker(FunctionAsker asker)
+{
+    functionAsker() = std::move(asker);
+}
+
+int CResultView::box(const QString &text, int icon, int buttons)
+{
+    if (boxHandler())
+        return boxHandler()(this, text, icon, buttons);
+    QMessageBox message(QMessageBox::Icon(icon), QStringLiteral("Qorvane"), text,
+                        QMessageBox::StandardButtons(buttons), this);
+    return message.exec();
+}
+
 bool CResultView::handlesCommand(int id) const
 {
     switch (id) {
     case Cmd::AddRow:
     case Cmd::DeleteRows:
+    case Cmd::WriteChanges:
+    case Cmd::ChangesSql:
+    case Cmd::SetExcluded:
+    case Cmd::ClearExcluded:
+    case Cmd::SetFunction:
+    case Cmd::ClearFunction:
         return true;
     case Cmd::EditCopy:
+        return currentGrid() || messagePage();
     case Cmd::EditSelectAll:
         return currentGrid() == nullptr && messagePage();
     default:
-        return false;
+        // Undo, redo, cut and paste act on the grid in front when the result view has the
+        // focus.
+        return isEditCommand(id) && currentGrid();
     }
 }
 
@@ -258,17 +334,37 @@ CommandTarget::State CResultView::commandState(int id) const
 {
     State state;
     CResultGrid *grid = currentGrid();
+    const bool loaded = grid && grid->isLoaded();
     switch (id) {
     case Cmd::AddRow:
-        state.enabled = grid && grid->isLoaded()
-            && (grid->resultData()->GetEditMode() & CResultData::EditInsert);
+        state.enabled = loaded && (grid->resultData()->GetEditMode() & CResultData::EditInsert);
         break;
     case Cmd::DeleteRows:
-        state.enabled = grid && grid->isLoaded() && grid->isEditable()
-            && grid->hasSelectedCells();
+        state.enabled = loaded && grid->isEditable() && grid->hasSelectedCells();
+        break;
+    case Cmd::WriteChanges:
+    case Cmd::ChangesSql:
+        state.enabled = loaded && grid->resultData()->HasChanges();
+        break;
+    case Cmd::SetExcluded:
+    case Cmd::ClearExcluded:
+    case Cmd::SetFunction:
+    case Cmd::ClearFunction:
+    case Cmd::EditCut:
+        state.enabled = loaded && grid->hasSelectedCells();
+        break;
+    case Cmd::EditPaste:
+        state.enabled = loaded && !QApplication::clipboard()->text().isEmpty();
+        break;
+    case Cmd::EditUndo:
+        state.enabled = loaded && grid->resultData()->CanUndo();
+        break;
+    case Cmd::EditRedo:
+        state.enabled = loaded && grid->resultData()->CanRedo();
         break;
     case Cmd::EditCopy:
-        state.enabled = messagePage() && messagePage()->textCursor().hasSelection();
+        state.enabled = grid ? loaded && grid->hasSelectedCells()
+                             : messagePage() && messagePage()->textCursor().hasSelection();
         break;
     default:
         break;
@@ -278,65 +374,257 @@ CommandTarget::State CResultView::commandState(int id) const
 
 void CResultView::runCommand(int id)
 {
+    if (id == Cmd::EditCopy && currentGrid()) {
+        if (commandState(id).enabled)
+            CopyCommand();
+        return;
+    }
+    if (id == Cmd::EditCopy || id == Cmd::EditSelectAll) {
+        if (CResultMessage *page = messagePage())
+            id == Cmd::EditCopy ? page->copy() : page->selectAll();
+        return;
+    }
+    if (!commandState(id).enabled)
+        return;
     switch (id) {
     case Cmd::AddRow:
-        if (commandState(id).enabled)
-            AddRowsCommand();
+        AddRowsCommand();
         break;
     case Cmd::DeleteRows:
-        if (commandState(id).enabled)
-            DeleteRowsCommand();
+        DeleteRowsCommand();
         break;
-    case Cmd::EditCopy:
-        if (CResultMessage *page = messagePage())
-            page->copy();
+    case Cmd::WriteChanges:
+        WriteBackCommand();
         break;
-    case Cmd::EditSelectAll:
-        if (CResultMessage *page = messagePage())
-            page->selectAll();
+    case Cmd::ChangesSql:
+        ChangeScriptCommand();
+        break;
+    case Cmd::SetExcluded:
+    case Cmd::ClearExcluded:
+    case Cmd::SetFunction:
+    case Cmd::ClearFunction:
+        MarkCommand(id);
+        break;
+    case Cmd::EditUndo:
+    case Cmd::EditRedo:
+        UndoRedoCommand(id == Cmd::EditUndo);
+        break;
+    case Cmd::EditCut:
+        CutCommand();
+        break;
+    case Cmd::EditPaste:
+        PasteCommand();
         break;
     default:
         break;
     }
 }
 
+void CResultView::afterEdit(CResultGrid *grid, bool rowsChanged)
+{
+    if (rowsChanged)
+        grid->refreshRows();
+    grid->viewport()->update();
+    grid->verticalHeader()->viewport()->update();
+    status(1, QStringLiteral("データ数：%1").arg(grid->dataRowCount()));
+}
+
+void CResultView::runEdit(const std::function<void(ResultEditCommands &)> &command,
+                          ResultGridState *after)
+{
+    CResultGrid *grid = currentGrid();
+    if (!grid || !grid->isLoaded())
+        return;
+    ResultGridState state = grid->gridState();
+    ResultEditCommands commands(*grid->resultData(), state, grid->isEditable());
+    Q_EMIT grid->editGroupBegun();
+    command(commands);
+    Q_EMIT grid->editGroupEnded();
+    if (after)
+        *after = state;
+}
+
 void CResultView::AddRowsCommand()
 {
     CResultGrid *grid = currentGrid();
-    if (!grid)
+    const int rows = grid->resultData()->GetDisplayRowCount();
+    ResultGridState state;
+    bool done = false;
+    runEdit([&](ResultEditCommands &commands) { done = commands.AddRows().enabled; },
+            &state);
+    if (!done)
         return;
-    CResultData &data = *grid->resultData();
-    int count = 1;
-    int top, left, bottom, right;
-    if (grid->selectionRange(&top, &left, &bottom, &right))
-        count = qMin(100, bottom - top + 1);
-    Q_EMIT grid->editGroupBegun();
-    data.AddRows(count);
-    Q_EMIT grid->editGroupEnded();
     grid->refreshRows();
-    const int last = data.GetDisplayRowCount() - 1;
-    grid->fitColumnsToRows(last - count + 1, last);
-    grid->selectWholeRow(last);
+    grid->fitColumnsToRows(rows, grid->resultData()->GetDisplayRowCount() - 1);
+    grid->applySelection(state);
     grid->scrollToBottom();
-    status(1, QStringLiteral("データ数：%1").arg(grid->dataRowCount()));
+    afterEdit(grid, false);
 }
 
 void CResultView::DeleteRowsCommand()
 {
     CResultGrid *grid = currentGrid();
-    if (!grid)
+    bool done = false;
+    runEdit([&](ResultEditCommands &commands) { done = commands.DeleteRows().enabled; });
+    if (!done)
         return;
-    CResultData &data = *grid->resultData();
-    QList<int> rows = grid->selectedRowList();
-    Q_EMIT grid->editGroupBegun();
-    data.BeginUndoGroup();
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-        data.DeleteRow(*it, false);
-    data.EndUndoGroup();
-    Q_EMIT grid->editGroupEnded();
     grid->clearSelection();
     grid->resetFocusCell();
-    grid->refreshRows();
-    grid->viewport()->update();
-    status(1, QStringLiteral("データ数：%1").arg(grid->dataRowCount()));
+    afterEdit(grid, true);
+}
+
+void CResultView::WriteBackCommand()
+{
+    CResultGrid *grid = currentGrid();
+    if (box(QStringLiteral("データを更新しますか？"), QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    ResultEditCommands::Outcome outcome;
+    {
+        WaitCursor wait;
+        runEdit([&](ResultEditCommands &commands) { outcome = commands.WriteBack(); });
+    }
+    if (outcome.changed) {
+        grid->clearSelection();
+        grid->resetFocusCell();
+        afterEdit(grid, true);
+        grid->fitColumns();
+        box(outcome.message, QMessageBox::Information);
+    } else if (outcome.enabled) {
+        box(outcome.message, QMessageBox::Warning);
+    }
+}
+
+void CResultView::ChangeScriptCommand()
+{
+    CResultGrid *grid = currentGrid();
+    if (!grid || !grid->isLoaded())
+        return;
+    ResultGridState state;
+    const auto outcome =
+        ResultEditCommands(*grid->resultData(), state, grid->isEditable()).ChangeScript();
+    if (outcome.enabled)
+        DeliverSql(outcome.text);
+}
+
+void CResultView::MarkCommand(int id)
+{
+    CResultGrid *grid = currentGrid();
+    if (grid->isEditing())
+        grid->setFocus(); // ends the in-place edit
+    QString function;
+    if (id == Cmd::SetFunction) {
+        const bool confirmed =
+            functionAsker() ? functionAsker()(this, &function)
+                            : CDlgSetFunc::Ask(this, grid->resultData()->GetSession(), &function);
+        if (!confirmed)
+            return;
+    }
+    ResultEditCommands::Outcome outcome;
+    {
+        WaitCursor wait;
+        const int nullCopy = AppSettings::instance().nullCopy;
+        runEdit([&](ResultEditCommands &commands) {
+            switch (id) {
+            case Cmd::SetExcluded: outcome = commands.SetExcluded(nullCopy); break;
+            case Cmd::ClearExcluded: outcome = commands.RestoreExcluded(nullCopy); break;
+            case Cmd::SetFunction: outcome = commands.SetFunction(function); break;
+            default: outcome = commands.RestoreFunction(nullCopy); break;
+            }
+        });
+    }
+    afterEdit(grid, false);
+    if (outcome.hasMessage)
+        box(outcome.message, QMessageBox::Information);
+}
+
+void CResultView::UndoRedoCommand(bool undo)
+{
+    CResultGrid *grid = currentGrid();
+    WaitCursor wait;
+    ResultGridState state;
+    bool done = false;
+    runEdit([&](ResultEditCommands &commands) {
+        done = (undo ? commands.Undo() : commands.Redo()).enabled;
+    }, &state);
+    if (!done)
+        return;
+    afterEdit(grid, true);
+    grid->applySelection(state);
+}
+
+void CResultView::CutCommand()
+{
+    CResultGrid *grid = currentGrid();
+    if (grid->isEditing()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            edit->cut();
+        return;
+    }
+    QString copied;
+    runEdit([&](ResultEditCommands &commands) {
+        copied = commands.Cut(AppSettings::instance().nullCopy).text;
+    });
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(copied);
+    afterEdit(grid, false);
+}
+
+void CResultView::CopyCommand()
+{
+    CResultGrid *grid = currentGrid();
+    if (grid->isEditing()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            edit->copy();
+        return;
+    }
+    const QString text = ResultCopyText::PlainCopy(*grid->resultData(), grid->gridState(),
+                                                   AppSettings::instance().nullCopy);
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(text);
+}
+
+void CResultView::PasteCommand()
+{
+    CResultGrid *grid = currentGrid();
+    if (grid->isEditing()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            edit->paste();
+        return;
+    }
+    const QString text = QApplication::clipboard()->text();
+    runEdit([&](ResultEditCommands &commands) { commands.Paste(text); });
+    afterEdit(grid, false);
+}
+
+void CResultView::DeliverSql(const QString &generated)
+{
+    if (generated.isEmpty())
+        return;
+    QString text = generated;
+    const AppSettings &settings = AppSettings::instance();
+    if (settings.rsvSqlAutoBeaut) {
+        CSqlParser formatter; // a fresh formatter with the default options
+        formatter.layOut(text); // text stays as it is when it cannot be laid out
+    }
+    CChildFrame *frame = nullptr;
+    for (QWidget *w = parentWidget(); w && !frame; w = w->parentWidget())
+        frame = qobject_cast<CChildFrame *>(w);
+    if (!frame)
+        return;
+    if (settings.rsvSqlInNew) {
+        // The new window comes from the main window's command; it is the active one after.
+        auto *sub = qobject_cast<QMdiSubWindow *>(frame->parentWidget());
+        QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+        QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
+        Q_EMIT frame->editor()->commandRequested(Cmd::NewQuery);
+        QMdiSubWindow *after = area ? area->activeSubWindow() : nullptr;
+        if (!after || after == before)
+            return; // no new window: the text is dropped
+        if (auto *created = qobject_cast<CChildFrame *>(after->widget()))
+            created->editor()->SetText(text);
+        return;
+    }
+    frame->editor()->AppendGenerated(text, false);
 }

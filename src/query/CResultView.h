@@ -9,6 +9,8 @@
 
 class CResultData;
 class CResultGrid;
+class ResultEditCommands;
+class ResultGridState;
 class CResultMessage;
 class QStackedWidget;
 class QTabBar;
@@ -66,6 +68,29 @@ public:
 
     void AddRowsCommand();
     void DeleteRowsCommand();
+    void WriteBackCommand();
+    // 32795: the change script of the grid in front, delivered to an editor.
+    void ChangeScriptCommand();
+    void MarkCommand(int id);
+    void UndoRedoCommand(bool undo);
+    // 57634 on the grid: the selected cells as text.
+    void CopyCommand();
+    void CutCommand();
+    void PasteCommand();
+
+    // Hands generated SQL to an editor: formatted when "RsvSqlAutoBeaut" is 1, into a new
+    // query window when "RsvSqlInNew" is 1, else appended to this window's editor and
+    // selected. An empty text is not delivered.
+    void DeliverSql(const QString &text);
+
+    // Message boxes and questions of the commands; replaceable for tests. The handler gets
+    // the icon (QMessageBox::Icon) and the buttons and returns the button pressed.
+    using BoxHandler = std::function<int(QWidget *parent, const QString &text, int icon,
+                                         int buttons)>;
+    static void setBoxHandler(BoxHandler handler);
+    // The function dialog; replaceable for tests. True with the text when confirmed.
+    using FunctionAsker = std::function<bool(QWidget *parent, QString *function)>;
+    static void setFunctionAsker(FunctionAsker asker);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -75,6 +100,12 @@ private:
     void rebuildIndexLists();
     void showSelected(int index);
     void status(int pane, const QString &text);
+    int box(const QString &text, int icon, int buttons = 0x400 /* Ok */);
+    // Runs an editing command on the grid in front and shows what it says.
+    // after receives the grid state as the command left it.
+    void runEdit(const std::function<void(ResultEditCommands &)> &command,
+                 ResultGridState *after = nullptr);
+    void afterEdit(CResultGrid *grid, bool rowsChanged);
 
     QTabBar *m_tabs;
     QStackedWidget *m_stack;

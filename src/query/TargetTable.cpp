@@ -28,9 +28,10 @@ QString TargetTableOf(const QString &text)
         || head.contains(QLatin1String(" JOIN "), Qt::CaseInsensitive)
         || head.contains(QLatin1Char(',')))
         return {};
-    qsizetype stop = rest.indexOf(QLatin1Char(' '));
-    if (stop < 0 || stop > end)
-        stop = end;
+    // A blank or a statement separator ends the name.
+    qsizetype stop = 0;
+    while (stop < end && rest.at(stop) != QLatin1Char(' ') && rest.at(stop) != QLatin1Char(';'))
+        ++stop;
     QString name = rest.left(stop);
     if (name.contains(QLatin1Char('['))) {
         name.chop(1);

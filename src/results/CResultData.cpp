@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <climits>
 #include <functional>
 
+#include <QSet>
+
 namespace {
+// The key of a change record removed while an undo step is replayed.
+constexpr int TombstoneKey = INT_MIN;
+
 // Code units per arena chunk (1 MiB); a row longer than that gets a chunk of its own.
 constexpr qsizetype ChunkUnits = 512 * 1024;
 
@@ -183,8 +189,10 @@ int CResultData::changeIndex(int key) const
 void CResultData::rebuildChangeIndex()
 {
     m_changeIndex.clear();
-    for (int i = 0; i < m_changes.size(); ++i)
-        m_changeIndex.insert(m_changes.at(i).key, i);
+    for (int i = 0; i < m_changes.size(); ++i) {
+        if (m_changes.at(i).key != TombstoneKey)
+            m_changeIndex.insert(m_changes.at(i).key, i);
+    }
 }
 
 int CResultData::GetCell(int displayRow, int col, QString *text) const
@@ -372,7 +380,7 @@ bool CResultData::SetCell(int row, int col, const QString &text, int mark, bool 
     if (col < 0 || col >= GetColumnCount() || mark < MarkPlain || mark > MarkRestoreFunction)
         return false;
     QString value = text;
-    if (value == AppSettings::instance().nullData)
+    if (!m_replaying && value == AppSettings::instance().nullData)
         value = NullMarker;
     const int key = rowIsKey ? row : KeyOfRow(row);
 
@@ -425,7 +433,11 @@ bool CResultData::SetCell(int row, int col, const QString &text, int mark, bool 
 
 bool CResultData::DeleteRow(int displayRow, bool noUndo)
 {
-    const int key = KeyOfRow(displayRow);
+    return deleteRowByKey(KeyOfRow(displayRow), noUndo);
+}
+
+bool CResultData::deleteRowByKey(int key, bool noUndo)
+{
     const int index = changeIndex(key);
     if (index < 0) {
         if (key < 0 || key >= GetFetchedRowCount())
@@ -466,8 +478,8 @@ bool CResultData::DeleteRow(int displayRow, bool noUndo)
         }
         if (change.state == RowDeleted)
             return true; // deleted and never edited: stays as it is
-        if (change.state & RowDeleted)
-            return true; // already deleted after an edit: nothing changes
+        // A modified row (also one already deleted) records the deletion, so that a second
+        // delete command is a step of its own.
         change.state |= RowDeleted;
     }
     UndoEntry entry;
@@ -520,6 +532,34 @@ void CResultData::AddRows(int count)
     for (int i = 0; i < count; ++i)
         InsertRow(GetFetchedRowCount() + m_insertedCount, false);
     EndUndoGroup();
+}
+
+const CResultData::ChangeRecord *CResultData::FindChange(int key) const
+{
+    const int index = changeIndex(key);
+    return index < 0 ? nullptr : &m_changes.at(index);
+}
+
+void CResultData::removeChangeAt(int index)
+{
+    if (m_batch) {
+        m_changeIndex.remove(m_changes.at(index).key);
+        m_changes[index].key = TombstoneKey;
+        m_tombstones = true;
+        return;
+    }
+    m_changes.removeAt(index);
+    rebuildChangeIndex();
+}
+
+void CResultData::endBatch()
+{
+    m_batch = false;
+    if (!m_tombstones)
+        return;
+    m_tombstones = false;
+    m_changes.removeIf([](const ChangeRecord &change) { return change.key == TombstoneKey; });
+    rebuildChangeIndex();
 }
 
 void CResultData::ClearChanges()
@@ -582,4 +622,151 @@ qint64 CResultData::MemoryUsage() const
     bytes += qint64(m_rows.capacity()) * qint64(sizeof(RowRef));
     bytes += qint64(m_order.capacity()) * qint64(sizeof(int));
     return bytes;
+}
+
+// ---- undo --------------------------------------------------------------------------------
+
+int CResultData::DisplayRowOfKey(int key) const
+{
+    if (key < 0)
+        return -1;
+    if (key >= GetFetchedRowCount())
+        return key;
+    const auto it = std::find(m_order.begin(), m_order.end(), key);
+    return it == m_order.end() ? -1 : int(it - m_order.begin());
+}
+
+void CResultData::ClearUndoHistory()
+{
+    m_undoGroup.entries.clear();
+    m_undoStack.clear();
+    m_redoStack.clear();
+}
+
+void CResultData::restoreDeletedRow(int key)
+{
+    if (key >= GetFetchedRowCount()) {
+        InsertRow(key, true);
+        return;
+    }
+    const int index = changeIndex(key);
+    if (index < 0)
+        return;
+    ChangeRecord &change = m_changes[index];
+    change.state &= ~RowDeleted;
+    if (change.state == 0)
+        removeChangeAt(index);
+}
+
+CResultData::Position CResultData::processStep(QList<CRsvUndoFrame> &source,
+                                               QList<CRsvUndoFrame> &target)
+{
+    if (source.isEmpty())
+        return {};
+    const CRsvUndoFrame step = source.takeLast();
+    CRsvUndoFrame inverse;
+    inverse.entries.reserve(step.entries.size());
+    m_replaying = true;
+    m_batch = true;
+    for (qsizetype i = step.entries.size() - 1; i >= 0; --i) {
+        const UndoEntry &entry = step.entries.at(i);
+        UndoEntry back;
+        back.key = entry.key;
+        switch (entry.kind) {
+        case UndoEntry::RowInserted:
+            deleteRowByKey(entry.key, true);
+            back.kind = UndoEntry::RowDeleted;
+            break;
+        case UndoEntry::RowDeleted:
+            restoreDeletedRow(entry.key);
+            back.kind = UndoEntry::RowInserted;
+            break;
+        default: {
+            SetCell(entry.key, entry.column, entry.oldText, entry.oldMark, true, true);
+            static const int kinds[] = {UndoEntry::ValueSet, UndoEntry::CellExcluded,
+                                        UndoEntry::FunctionSet};
+            back.kind = kinds[qBound(0, entry.oldMark, 2)];
+            back.column = entry.column;
+            back.oldText = entry.newText;
+            back.newText = entry.oldText;
+            back.oldMark = entry.newMark;
+            back.newMark = entry.oldMark;
+            break;
+        }
+        }
+        inverse.entries.append(back);
+    }
+    m_replaying = false;
+    endBatch();
+    target.append(inverse);
+
+    if (step.entries.isEmpty())
+        return {};
+    const UndoEntry &first = step.entries.first();
+    Position position;
+    if (first.kind == UndoEntry::RowInserted) {
+        // The row is gone: the row just above where it stood.
+        position.row = (first.key >= GetFetchedRowCount() ? first.key
+                                                           : DisplayRowOfKey(first.key))
+            - 1;
+        position.col = 0;
+    } else {
+        position.row = DisplayRowOfKey(first.key);
+        position.col = first.kind == UndoEntry::RowDeleted ? 0 : first.column;
+    }
+    if (position.row < 0)
+        return {};
+    return position;
+}
+
+CResultData::Position CResultData::Undo()
+{
+    if (m_undoStack.isEmpty())
+        return {};
+    const CRsvUndoFrame step = m_undoStack.last();
+    const Position position = processStep(m_undoStack, m_redoStack);
+    // Row states follow from what the steps still on the stack did to each row: one pass over
+    // the stack, then one over the rows of the step taken back.
+    QSet<int> keys;
+    for (const UndoEntry &entry : step.entries)
+        keys.insert(entry.key);
+    QHash<int, int> states;
+    for (const CRsvUndoFrame &frame : std::as_const(m_undoStack)) {
+        for (const UndoEntry &entry : frame.entries) {
+            if (!keys.contains(entry.key))
+                continue;
+            int &state = states[entry.key];
+            if (entry.kind == UndoEntry::RowInserted)
+                state |= RowInserted;
+            else if (entry.kind == UndoEntry::RowDeleted)
+                state |= RowDeleted;
+            else if (entry.kind == UndoEntry::ValueSet || entry.kind == UndoEntry::CellExcluded
+                     || entry.kind == UndoEntry::FunctionSet)
+                state |= RowModified;
+        }
+    }
+    m_batch = true;
+    for (int key : std::as_const(keys)) {
+        const int index = changeIndex(key);
+        if (index < 0)
+            continue;
+        const int state = states.value(key);
+        ChangeRecord &change = m_changes[index];
+        if (change.state & RowInserted) {
+            // An inserted row stays one while it is shown: dropping its record here would
+            // lose the row without renumbering the ones after it.
+            change.state = (state & ~RowDeleted) | RowInserted;
+        } else if (state == 0) {
+            removeChangeAt(index);
+        } else {
+            change.state = state;
+        }
+    }
+    endBatch();
+    return position;
+}
+
+CResultData::Position CResultData::Redo()
+{
+    return processStep(m_redoStack, m_undoStack);
 }

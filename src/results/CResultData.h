@@ -128,7 +128,14 @@ public:
     const QStringList &GetKeyColumns() const { return m_keyColumns; }
     CADODatabase *GetSession() const { return m_session; }
     QChar LiteralQuote() const { return m_quote; }
+    // The session's database is MS Jet (names in brackets, literals in double quotes).
+    bool IsJet() const { return m_quote == QLatin1Char('"'); }
     const QList<ChangeRecord> &Changes() const { return m_changes; }
+    // The change record of a key, or none.
+    const ChangeRecord *FindChange(int key) const;
+    // The table name entered for a result without one (null when none was entered).
+    QString GetSubstituteTableName() const { return m_substituteTable; }
+    void SetSubstituteTableName(const QString &name) { m_substituteTable = name; }
 
     // The text a view shows for a stored text: the markers become the NULL, variant and
     // binary display texts.
@@ -149,6 +156,22 @@ public:
     const CRsvUndoFrame &UndoGroup() const { return m_undoGroup; }
     QList<CRsvUndoFrame> &UndoStack() { return m_undoStack; }
     QList<CRsvUndoFrame> &RedoStack() { return m_redoStack; }
+    // A grid position (display row, column); (-1, -1) for none.
+    struct Position
+    {
+        int row = -1;
+        int col = -1;
+    };
+    // Takes back or repeats the newest step; the position is the cell of the step's first
+    // entry where its row is displayed now.
+    Position Undo();
+    Position Redo();
+    bool CanUndo() const { return !m_undoStack.isEmpty(); }
+    bool CanRedo() const { return !m_redoStack.isEmpty(); }
+    void ClearUndoHistory();
+    // The display row at which a key is shown (its place in the display order for a fetched
+    // row, the key itself for an inserted row), or -1.
+    int DisplayRowOfKey(int key) const;
 
     // The display order: display row i shows fetched row GetDisplayOrder()[i]. Sorting sets
     // a new order, which must hold every fetched key once (false and unchanged otherwise).
@@ -177,6 +200,10 @@ private:
     QStringList newRowCells() const;
     char16_t *reserveRow(qsizetype units);
     void record(const UndoEntry &entry, bool noUndo);
+    bool deleteRowByKey(int key, bool noUndo);
+    void restoreDeletedRow(int key);
+    void removeChangeAt(int index);
+    Position processStep(QList<CRsvUndoFrame> &source, QList<CRsvUndoFrame> &target);
 
     CADODatabase *m_session = nullptr;
     QChar m_quote = QLatin1Char('\'');
@@ -185,6 +212,13 @@ private:
     QString m_tableName;
     QString m_objectType;
     QStringList m_keyColumns;
+    QString m_substituteTable;
+    bool m_replaying = false; // undo and redo store texts exactly as recorded
+    // While a step is replayed, removed change records are left as tombstones and the list
+    // is compacted once at the end (removing one by one would be quadratic).
+    bool m_batch = false;
+    bool m_tombstones = false;
+    void endBatch();
 
     struct Chunk
     {

@@ -4,6 +4,7 @@
 #include "ResultTableModel.h"
 #include "platform/AppSettings.h"
 #include "results/CResultData.h"
+#include "results/ResultGridState.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -232,4 +233,64 @@ void CResultGrid::selectWholeRow(int row)
 void CResultGrid::selectWholeColumn(int col)
 {
     selectCells(0, col, m_model->rowCount() - 1, col);
+}
+
+ResultGridState CResultGrid::gridState() const
+{
+    ResultGridState state;
+    const int rows = m_model->rowCount();
+    const int cols = m_model->columnCount();
+    state.setSize(rows, cols);
+    for (int c = 0; c < cols; ++c) {
+        if (isColumnHidden(c))
+            state.setColumnHidden(c, true);
+    }
+    for (int r = 0; r < rows; ++r) {
+        if (isRowHidden(r))
+            state.setRowHidden(r, true);
+    }
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.size() == 1) {
+        const QItemSelectionRange &range = selection.first();
+        state.select(range.top(), range.left(), range.bottom(), range.right());
+    } else if (!selection.isEmpty()) {
+        QList<ResultGridState::Cell> cells;
+        for (const QModelIndex &index : selection.indexes())
+            cells.append({index.row(), index.column()});
+        std::sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        state.selectCells(cells);
+    }
+    const QModelIndex focus = currentIndex();
+    state.setFocusCell(focus.isValid() ? ResultGridState::Cell{focus.row(), focus.column()}
+                                       : ResultGridState::Cell{});
+    return state;
+}
+
+void CResultGrid::applySelection(const ResultGridState &state)
+{
+    clearSelection();
+    resetFocusCell();
+    if (!state.hasSelection())
+        return;
+    const ResultGridState::Range range = state.selectionRange();
+    QItemSelection selection;
+    if (state.selectsWholeRange()) {
+        selection.select(m_model->index(range.top, range.left),
+                         m_model->index(range.bottom, range.right));
+    } else {
+        for (const ResultGridState::Cell &cell : state.selectedCells())
+        {
+            const QModelIndex index = m_model->index(cell.row, cell.col);
+            selection.select(index, index);
+        }
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    const ResultGridState::Cell focus = state.focusCell();
+    if (focus.isValid()) {
+        const QModelIndex index = m_model->index(focus.row, focus.col);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        scrollTo(index);
+    }
 }

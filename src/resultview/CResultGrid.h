@@ -4,6 +4,7 @@
 #include <memory>
 
 class CResultData;
+class ResultGridState;
 class ResultTableModel;
 
 // The grid of one result tab: a virtual table over a result model with one header row (the
@@ -28,6 +29,8 @@ public:
     void refreshRows();
 
     bool isEditable() const;
+    // A cell is being edited in place.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Kept disabled while loading; the result view enables it when its tab is shown.
     bool isMarkedDisabled() const { return m_markedDisabled; }
     void setMarkedDisabled(bool disabled) { m_markedDisabled = disabled; }
@@ -52,6 +55,13 @@ public:
     void selectCells(int top, int left, int bottom, int right);
     void selectWholeRow(int row);
     void selectWholeColumn(int col);
+
+    // The grid as the result view's commands see it: size, selection, focus cell and hidden
+    // rows and columns.
+    ResultGridState gridState() const;
+    // Takes the selection and focus cell of a state back after a command changed them; the
+    // focus cell is scrolled into view.
+    void applySelection(const ResultGridState &state);
 
     // Takes the grid font and colours of the settings again.
     void applySettings();

@@ -4,6 +4,8 @@
 
 #include "platform/AppSettings.h"
 #include "results/CResultData.h"
+#include "results/ResultEditCommands.h"
+#include "results/ResultGridState.h"
 
 #include <QColor>
 #include <QFont>
@@ -185,29 +187,22 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
 Qt::ItemFlags ResultTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
-    if (!index.isValid() || !m_data->IsCellWritable(index.row(), index.column()))
-        return result;
-    // A result that only takes new rows (a table without a primary key) still needs their
-    // values typed in.
-    const bool newRow = (m_data->GetRowState(index.row()) & CResultData::RowInserted)
-        && (m_data->GetEditMode() & CResultData::EditInsert);
-    if (m_editable || newRow)
+    if (index.isValid()
+        && ResultEditCommands::IsCellEditable(*m_data, index.row(), index.column(), m_editable))
         result |= Qt::ItemIsEditable;
     return result;
 }
 
 bool ResultTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
-        return false;
-    const QString text = value.toString();
-    if (text == data(index, Qt::EditRole).toString())
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable)
+        || value.toString() == data(index, Qt::EditRole).toString())
         return false; // an edit that types nothing new changes nothing
+    // The end of an in-place edit: one undo step, nothing when the text is unchanged.
+    ResultGridState state;
+    ResultEditCommands commands(*m_data, state, m_editable);
     Q_EMIT editGroupBegun();
-    m_data->BeginUndoGroup();
-    const bool changed =
-        m_data->SetCell(index.row(), index.column(), text, CResultData::MarkPlain, false);
-    m_data->EndUndoGroup();
+    const bool changed = commands.Type(index.row(), index.column(), value.toString()).changed;
     Q_EMIT editGroupEnded();
     if (changed) {
         Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), m_columns - 1));

@@ -108,6 +108,27 @@ QString SchemaRowset::textAt(int column)
     return text;
 }
 
+int SchemaRowset::fieldCount() const
+{
+    return m_recordset ? m_recordset->fieldCount() : 0;
+}
+
+QString SchemaRowset::fieldName(int column) const
+{
+    if (!m_recordset || column < 0 || column >= m_recordset->fieldCount())
+        return QString();
+    return m_recordset->field(column).name;
+}
+
+QString SchemaRowset::renderedAt(int column, const QString &nullText, const QString &variantText,
+                                 const QString &binaryText)
+{
+    if (!readAt(column, m_cell))
+        return QString();
+    return FieldText::fieldText(m_recordset->field(column).type, m_cell,
+                                {nullText, variantText, binaryText});
+}
+
 QString SchemaRowset::text(const QString &name)
 {
     return textAt(index(name));

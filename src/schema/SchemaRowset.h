@@ -36,6 +36,13 @@ public:
     QString errorText() const { return m_errorText; }
     Ado::Status errorCode() const { return m_errorCode; }
 
+    // The rowset's fields, for showing a rowset as it is.
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    // A field's value as result data renders it by the field's type, with these markers.
+    QString renderedAt(int column, const QString &nullText, const QString &variantText,
+                       const QString &binaryText);
+
     bool has(const QString &name) const { return index(name) >= 0; }
     // A missing field counts as NULL.
     bool isNull(const QString &name);

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -67,8 +69,14 @@ TEST(MainFrame, unconnected_windows_are_numbered_and_numbering_restarts_when_all
     CChildFrame *again = frame.openQueryWindow(nullptr, {}, {}, {}, false);
     EXPECT_EQ(again->title(), QStringLiteral("接続無 - ｸｴﾘ 1"));
 
-    CChildFrame *withPath = frame.openQueryWindow(nullptr, {}, {}, "/tmp/a.sql", false);
-    EXPECT_EQ(withPath->title(), QStringLiteral("接続無 - /tmp/a.sql"));
+    QTemporaryDir dir;
+    const QString script = dir.filePath("a.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    CChildFrame *withPath = frame.openQueryWindow(nullptr, {}, {}, script, false);
+    ASSERT_NE(withPath, nullptr);
+    EXPECT_EQ(withPath->title(), QStringLiteral("接続無 - ") + script);
 }
 
 TEST(MainFrame, menu_bar_follows_whether_a_query_window_is_open)

@@ -40,7 +40,8 @@ TEST(ProbeUsage, HelpListsEverySubcommand)
     ASSERT_TRUE(result.finished) << result.failure.toStdString();
     EXPECT_EQ(result.exitCode, 0);
     for (const char *name :
-         {"format", "cipher", "profile", "sql", "catalog", "params", "target", "colour", "run"})
+         {"format", "cipher", "profile", "sql", "catalog", "params", "target", "colour", "run",
+          "generate", "filter", "fields"})
         EXPECT_TRUE(result.outText().contains(QStringLiteral("qorvane-probe %1 ").arg(name)))
             << name;
 }

@@ -22,6 +22,10 @@ TEST(TargetTable, name_after_from_or_empty_for_joins_unions_and_lists)
         {"SELECT 1", ""},
         {"SELECT * FROM ", ""},
         {"DELETE FROM t WHERE id = 3", "t"},
+        // A statement separator ends the name.
+        {"SELECT * FROM products;", "products"},
+        {"SELECT * FROM products;\r\nSELECT 1", "products"},
+        {"SELECT * FROM s.products; ", "s.products"},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(TargetTableOf(text), expected) << text.toStdString();

@@ -1,55 +1,13 @@
 #include "db/FieldText.h"
 #include "platform/AppSettings.h"
 #include "results/CResultData.h"
+#include "ResultTestModels.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A loaded model: columns (name, descriptor) and rows of texts.
-struct Column
-{
-    QString name;
-    ResultColumn info;
-};
-
-std::unique_ptr<CResultData> makeModel(const QList<Column> &columns,
-                                       const QList<QStringList> &rows,
-                                       const QString &table = QStringLiteral("T"),
-                                       const QString &type = QStringLiteral("TABLE"),
-                                       const QStringList &keys = {QStringLiteral("id")})
-{
-    auto model = std::make_unique<CResultData>();
-    model->SetSession(nullptr);
-    model->BeginColumns(int(columns.size()));
-    model->SetTableName(table);
-    model->SetObjectType(type);
-    model->SetKeyColumns(keys);
-    for (int i = 0; i < columns.size(); ++i) {
-        model->AddColumnName(columns[i].name);
-        model->SetColumnInfo(i, columns[i].info);
-    }
-    for (const QStringList &row : rows)
-        model->AddRow(row);
-    return model;
-}
-
-ResultColumn numeric(bool nullable = false)
-{
-    ResultColumn c;
-    c.valueClass = ResultColumn::Numeric;
-    c.nullable = nullable;
-    return c;
-}
-
-ResultColumn text(bool nullable = false, bool writable = true)
-{
-    ResultColumn c;
-    c.valueClass = ResultColumn::Other;
-    c.nullable = nullable;
-    c.writable = writable;
-    return c;
-}
+using namespace ResultTestModels;
 
 std::unique_ptr<CResultData> threeRows()
 {

@@ -1,0 +1,213 @@
+// The result view's editing commands in a real query window on a SQLite file.
+
+#include "TestSupport.h"
+#include "connections/CDBConnections.h"
+#include "db/CADODatabase.h"
+#include "editor/CQryView.h"
+#include "platform/AppSettings.h"
+#include "query/CChildFrame.h"
+#include "query/CResultView.h"
+#include "resultview/CDlgSetFunc.h"
+#include "resultview/CResultGrid.h"
+#include "results/CResultData.h"
+#include "widgets/CommandIds.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResultViewCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppSettings::instance().autoCommit = 1;
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = TestSupport::makeSqliteFile(
+            m_dir, "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT NOT NULL, n INT);"
+                   "INSERT INTO items VALUES (1, 'pen', 1), (2, 'ink', NULL), (3, 'pad', 3);");
+        CResultView::setBoxHandler([this](QWidget *, const QString &text, int icon, int) {
+            m_boxes << text;
+            return icon == QMessageBox::Question ? int(QMessageBox::Yes) : int(QMessageBox::Ok);
+        });
+        m_frame = new CChildFrame;
+        CDBConnections &registry = CDBConnections::instance();
+        CADODatabase *session = registry.CreateForWindow(m_frame);
+        ASSERT_TRUE(session->Open("Provider=SQLite;Data Source=" + m_path));
+        registry.RegisterOpened(session);
+        m_frame->setSession(session);
+        m_frame->resize(900, 620);
+        ASSERT_TRUE(execute("SELECT * FROM items"));
+        m_view = m_frame->resultView();
+        m_grid = m_view->resultGrid(0);
+        ASSERT_TRUE(m_grid);
+        m_data = m_grid->resultData();
+    }
+    void TearDown() override
+    {
+        CResultView::setBoxHandler({});
+        CResultView::setFunctionAsker({});
+        CChildFrame::setQuestionHandler({});
+        if (m_frame) {
+            CDBConnections::instance().WindowClosed(m_frame->session(), m_frame);
+            delete m_frame;
+        }
+        AppSettings::instance().autoCommit = 0;
+        AppSettings::instance().rsvSqlInNew = 1;
+    }
+
+    bool execute(const QString &text)
+    {
+        m_frame->editor()->SetText(text);
+        bool finished = false;
+        auto connection = QObject::connect(m_frame->execution(), &CQueryExecution::fetchEnded,
+                                           [&finished] { finished = true; });
+        m_frame->runCommand(Cmd::Execute);
+        QElapsedTimer timer;
+        timer.start();
+        while (!finished && timer.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QObject::disconnect(connection);
+        return finished;
+    }
+    bool run(int id)
+    {
+        if (!m_view->commandState(id).enabled)
+            return false;
+        m_view->runCommand(id);
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    CChildFrame *m_frame = nullptr;
+    CResultView *m_view = nullptr;
+    CResultGrid *m_grid = nullptr;
+    std::shared_ptr<CResultData> m_data;
+    QStringList m_boxes;
+};
+
+} // namespace
+
+TEST_F(ResultViewCommands, paste_and_cut_are_one_step_each_and_undo_focuses_the_cell)
+{
+    EXPECT_FALSE(m_view->commandState(Cmd::EditUndo).enabled);
+    QApplication::clipboard()->setText("x\t9\r\ny\t8");
+    m_grid->selectCells(1, 1, 1, 1);
+    ASSERT_TRUE(run(Cmd::EditPaste));
+    EXPECT_EQ(m_data->GetCellText(1, 1), "x");
+    EXPECT_EQ(m_data->GetCellText(2, 2), "8");
+    EXPECT_EQ(m_data->UndoStack().size(), 1);
+
+    m_grid->selectCells(1, 1, 2, 2);
+    ASSERT_TRUE(run(Cmd::EditCopy));
+    EXPECT_EQ(QApplication::clipboard()->text(), "x\t9\r\ny\t8");
+
+    m_grid->selectCells(0, 1, 0, 2);
+    ASSERT_TRUE(run(Cmd::EditCut));
+    EXPECT_EQ(QApplication::clipboard()->text(), "pen\t1");
+    EXPECT_EQ(m_data->GetCellText(0, 1), "");
+    EXPECT_EQ(m_data->UndoStack().size(), 2);
+
+    ASSERT_TRUE(run(Cmd::EditUndo));
+    EXPECT_EQ(m_data->GetCellText(0, 1), "pen");
+    EXPECT_EQ(m_grid->focusCell().row(), 0);
+    EXPECT_EQ(m_grid->focusCell().column(), 1);
+    ASSERT_TRUE(run(Cmd::EditUndo));
+    EXPECT_FALSE(m_data->HasChanges());
+    EXPECT_FALSE(m_view->commandState(Cmd::EditUndo).enabled);
+    ASSERT_TRUE(run(Cmd::EditRedo));
+    EXPECT_EQ(m_data->GetCellText(1, 1), "x");
+}
+
+TEST_F(ResultViewCommands, write_back_asks_writes_and_tells)
+{
+    EXPECT_FALSE(m_view->commandState(Cmd::WriteChanges).enabled);
+    EXPECT_TRUE(m_grid->model()->setData(m_grid->model()->index(1, 1), "ink2"));
+    ASSERT_TRUE(run(Cmd::WriteChanges));
+    EXPECT_EQ(m_boxes, QStringList({"データを更新しますか？", "データを更新しました"}));
+    EXPECT_FALSE(m_data->HasChanges());
+    EXPECT_FALSE(m_view->commandState(Cmd::EditUndo).enabled);
+    EXPECT_EQ(m_frame->statusText(1), "データ数：3");
+    ASSERT_TRUE(execute("SELECT name FROM items WHERE id = 2"));
+    EXPECT_EQ(m_frame->resultView()->resultGrid(0)->resultData()->GetCellText(0, 0), "ink2");
+}
+
+TEST_F(ResultViewCommands, marks_and_the_change_script_reach_the_editor)
+{
+    AppSettings::instance().rsvSqlInNew = 0;
+    CResultView::setFunctionAsker([](QWidget *, QString *function) {
+        *function = "CURRENT_TIMESTAMP";
+        return true;
+    });
+    m_grid->selectCells(0, 1, 0, 1);
+    ASSERT_TRUE(run(Cmd::SetFunction));
+    m_grid->selectCells(2, 2, 2, 2);
+    ASSERT_TRUE(run(Cmd::SetExcluded));
+    ASSERT_TRUE(run(Cmd::SetExcluded));
+    EXPECT_EQ(m_boxes, QStringList({"選択したデータには除外セットできる項目がありませんでした"}));
+
+    m_frame->editor()->SetText("SELECT 1");
+    ASSERT_TRUE(run(Cmd::ChangesSql));
+    EXPECT_EQ(m_frame->editor()->Text(),
+              "SELECT 1\r\nUPDATE items SET name = CURRENT_TIMESTAMP WHERE id = 1\r\n");
+
+    // The pending-changes question answered Yes delivers the same script and runs nothing.
+    CChildFrame::setQuestionHandler(
+        [](QWidget *, const QString &) { return int(QMessageBox::Yes); });
+    m_frame->editor()->SetText("SELECT 2");
+    m_frame->runCommand(Cmd::Execute);
+    EXPECT_FALSE(m_frame->IsExecuting());
+    EXPECT_EQ(m_frame->editor()->Text(),
+              "SELECT 2\r\nUPDATE items SET name = CURRENT_TIMESTAMP WHERE id = 1\r\n");
+    EXPECT_EQ(m_frame->resultView()->resultGrid(0)->resultData(), m_data);
+
+    // Every kind of cell at once, for a look at the grid.
+    m_grid->selectCells(1, 0, 1, 0);
+    ASSERT_TRUE(run(Cmd::DeleteRows));
+    m_grid->selectCells(0, 0, 0, 0);
+    ASSERT_TRUE(run(Cmd::AddRow));
+    EXPECT_TRUE(m_grid->model()->setData(m_grid->model()->index(3, 1), "new"));
+    EXPECT_TRUE(m_grid->model()->setData(m_grid->model()->index(2, 1), "edited"));
+    m_frame->show();
+    QApplication::processEvents();
+    m_frame->grab().save("/tmp/edit-grid-kinds.png");
+}
+
+TEST(CDlgSetFunc, database_functions_are_cut_at_one_thousand)
+{
+    QStringList names;
+    for (int i = 0; i < 1500; ++i)
+        names << QStringLiteral("f%1").arg(i);
+    QStringList list;
+    EXPECT_TRUE(CDlgSetFunc::FunctionList(names.join(' ') + ' ', &list));
+    EXPECT_EQ(list.size(), 1000);
+    EXPECT_EQ(list.last(), "f999");
+    EXPECT_FALSE(CDlgSetFunc::FunctionList("a b ", &list));
+    EXPECT_EQ(list, QStringList({"a", "b"}));
+}
+
+TEST(CDlgSetFunc, an_empty_text_keeps_the_dialog_open_and_ok_adds_to_the_history)
+{
+    CDlgSetFunc::memory() = {};
+    {
+        CDlgSetFunc dialog(nullptr);
+        EXPECT_EQ(dialog.windowTitle(), "関数セット");
+        EXPECT_TRUE(dialog.historyMode()->isChecked());
+        EXPECT_FALSE(dialog.functionList()->isEnabled());
+        dialog.historyList()->setEditText("now()");
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.functionText(), "now()");
+    }
+    CDlgSetFunc again(nullptr);
+    EXPECT_EQ(again.historyList()->currentText(), "now()");
+    EXPECT_EQ(CDlgSetFunc::memory().history.Items(), QStringList({"now()"}));
+}
