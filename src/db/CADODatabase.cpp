@@ -55,7 +55,7 @@ void CADODatabase::Close()
     if (!IsOpen())
         return;
     try {
-        if (m_inTransaction) {
+        if (IsInTransaction()) {
             m_connection->commitTrans();
             m_inTransaction = false;
         }
@@ -84,9 +84,22 @@ void CADODatabase::SetCommandTimeout(int seconds)
         m_connection->setCommandTimeout(seconds);
 }
 
+bool CADODatabase::IsInTransaction() const
+{
+    // A provider that knows the server's state answers, so that a BEGIN, COMMIT or ROLLBACK
+    // typed by the user keeps the flag in step.
+    if (IsOpen()) {
+        if (const Ado::ProviderSession *session = m_connection->session()) {
+            if (const std::optional<bool> active = session->transactionActive())
+                return *active;
+        }
+    }
+    return m_inTransaction;
+}
+
 long CADODatabase::BeginTrans()
 {
-    if (m_inTransaction)
+    if (IsInTransaction())
         return 1;
     if (!m_connection) {
         RecordError(Ado::E_Pointer, QStringLiteral("ADODB.Connection"),

@@ -49,7 +49,7 @@ public:
     Ado::Status GetErrorCode() const { return m_errorCode; }
     bool IsBusy() const { return m_busy.load(); }
     void SetBusy(bool busy) { m_busy.store(busy); }
-    bool IsInTransaction() const { return m_inTransaction; }
+    bool IsInTransaction() const;
 
     // Schema numbers whose rowset failed to open on this session (kept for its life).
     QList<int> &SchemaCache() { return m_schemaCache; }

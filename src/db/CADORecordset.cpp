@@ -241,10 +241,14 @@ int CADORecordset::GetFieldIndex(const QString &name) const
 
 bool CADORecordset::renderField(int index, QString &buffer, bool append)
 {
+    // A read that fails part way (a long value whose rest cannot be read) leaves the caller's
+    // text as it was: a whole text is rendered aside and swapped in, an appended one is cut
+    // back.
+    QString &out = append ? buffer : m_rendered;
+    const qsizetype start = append ? buffer.size() : 0;
     try {
         if (!m_recordset)
             throw missingInstance();
-        // Checked first so that a failure leaves the caller's text as it was.
         if (index < 0 || index >= m_recordset->fieldCount())
             throw Ado::ComError(Ado::AdErrItemNotFound, QStringLiteral("ADODB.Fields"),
                                 Ado::statusMessage(Ado::AdErrItemNotFound));
@@ -252,19 +256,34 @@ bool CADORecordset::renderField(int index, QString &buffer, bool append)
             throw Ado::ComError(Ado::AdErrNoCurrentRecord, QStringLiteral("ADODB.Field"),
                                 Ado::statusMessage(Ado::AdErrNoCurrentRecord));
         if (!append)
-            buffer.resize(0); // keeps the capacity of a reused text
-        bool isNull = false;
-        if (m_recordset->appendPlainText(index, buffer, isNull)) {
-            if (isNull)
-                buffer += m_markers.nullText;
-            return true;
-        }
-        m_recordset->value(index, m_cell);
-        FieldText::appendFieldText(m_recordset->field(index).type, m_cell, m_markers, buffer);
+            out.resize(0); // keeps the capacity of the reused text
+        appendRendered(index, out);
+        if (!append)
+            buffer.swap(m_rendered);
         return true;
     } catch (const Ado::ComError &error) {
+        out.resize(start);
         return queryError(error);
     }
+}
+
+void CADORecordset::appendRendered(int index, QString &out)
+{
+    bool isNull = false;
+    if (m_recordset->appendPlainText(index, out, isNull)) {
+        if (isNull)
+            out += m_markers.nullText;
+        return;
+    }
+    const int type = m_recordset->field(index).type;
+    if (m_recordset->valueIsBytes(index)) {
+        // Shown as a marker; the bytes are not read for that.
+        out += (type == Ado::adVariant || type == Ado::adPropVariant) ? m_markers.variantText
+                                                                     : m_markers.binaryText;
+        return;
+    }
+    m_recordset->value(index, m_cell);
+    FieldText::appendFieldText(type, m_cell, m_markers, out);
 }
 
 bool CADORecordset::GetFieldText(int index, QString &text)

@@ -104,6 +104,7 @@ private:
     bool queryError(const Ado::ComError &error);
     bool openSchema(int schema, const QList<Ado::Variant> &restrictions);
     bool renderField(int index, QString &buffer, bool append);
+    void appendRendered(int index, QString &out); // throws Ado::ComError
 
     std::shared_ptr<Ado::Recordset> m_recordset;
     std::shared_ptr<Ado::Connection> m_connection;
@@ -113,4 +114,5 @@ private:
     QString m_source;
     FieldText::Markers m_markers; // NULL, Variant and Binary texts
     Ado::Variant m_cell;          // reused per read
+    QString m_rendered;           // a field text being rendered, swapped into the caller's
 };

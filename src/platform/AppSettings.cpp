@@ -18,7 +18,15 @@ struct Entry
 {
     const char *name;
     std::variant<IntField, TextField, ColorField> field;
+    // The values the options dialog can give an integer; any other stored value is read as
+    // the default.
+    qint64 min = 0;
+    qint64 max = 1;
 };
+
+constexpr qint64 kMaxTimeout = 999999999; // nine digits, as the dialog's edits accept
+constexpr qint64 kColor = 0xFFFFFF;
+constexpr qint64 kBoldColor = -1;         // a colour, with or without the bold bit
 
 // The "Settings" values in their load and save order.
 const Entry kEntries[] = {
@@ -30,9 +38,9 @@ const Entry kEntries[] = {
     {"DBInfoColor", &AppSettings::dbInfoColor},
     {"NullCopy", &AppSettings::nullCopy},
     {"CopyHeadDelimiter", &AppSettings::copyHeadDelimiter},
-    {"ConnectTimeout", &AppSettings::connectTimeout},
-    {"CommandTimeout", &AppSettings::commandTimeout},
-    {"CursorLocation", &AppSettings::cursorLocation},
+    {"ConnectTimeout", &AppSettings::connectTimeout, 0, kMaxTimeout},
+    {"CommandTimeout", &AppSettings::commandTimeout, 0, kMaxTimeout},
+    {"CursorLocation", &AppSettings::cursorLocation, 1, 2},
     {"Delimiters", &AppSettings::delimiters},
     {"QrySqlAutoBeaut", &AppSettings::qrySqlAutoBeaut},
     {"RsvSqlAutoBeaut", &AppSettings::rsvSqlAutoBeaut},
@@ -41,23 +49,23 @@ const Entry kEntries[] = {
     {"LineComment", &AppSettings::lineComment},
     {"BlockComment", &AppSettings::blockComment},
     {"BlockComment2", &AppSettings::blockComment2},
-    {"KeywordColor", &AppSettings::keywordColor},
-    {"ConstantColor", &AppSettings::constantColor},
-    {"FunctionColor", &AppSettings::functionColor},
-    {"CommentColor", &AppSettings::commentColor},
-    {"StringColor", &AppSettings::stringColor},
-    {"NumericColor", &AppSettings::numericColor},
+    {"KeywordColor", &AppSettings::keywordColor, 0, kBoldColor},
+    {"ConstantColor", &AppSettings::constantColor, 0, kBoldColor},
+    {"FunctionColor", &AppSettings::functionColor, 0, kBoldColor},
+    {"CommentColor", &AppSettings::commentColor, 0, kBoldColor},
+    {"StringColor", &AppSettings::stringColor, 0, kBoldColor},
+    {"NumericColor", &AppSettings::numericColor, 0, kBoldColor},
     {"Keywords", &AppSettings::keywords},
     {"Constants", &AppSettings::constants},
     {"Functions", &AppSettings::functions},
-    {"RSCellColor", &AppSettings::rsCellColor},
-    {"RSNullColor", &AppSettings::rsNullColor},
-    {"RSModifiedColor", &AppSettings::rsModifiedColor},
-    {"RSDeletedColor", &AppSettings::rsDeletedColor},
-    {"RSInsertedColor", &AppSettings::rsInsertedColor},
-    {"RSAutoColor", &AppSettings::rsAutoColor},
-    {"RSAutoBgColor", &AppSettings::rsAutoBgColor},
-    {"RSCellFuncColor", &AppSettings::rsCellFuncColor},
+    {"RSCellColor", &AppSettings::rsCellColor, 0, kBoldColor},
+    {"RSNullColor", &AppSettings::rsNullColor, 0, kBoldColor},
+    {"RSModifiedColor", &AppSettings::rsModifiedColor, 0, kBoldColor},
+    {"RSDeletedColor", &AppSettings::rsDeletedColor, 0, kBoldColor},
+    {"RSInsertedColor", &AppSettings::rsInsertedColor, 0, kBoldColor},
+    {"RSAutoColor", &AppSettings::rsAutoColor, 0, kBoldColor},
+    {"RSAutoBgColor", &AppSettings::rsAutoBgColor, 0, kColor},
+    {"RSCellFuncColor", &AppSettings::rsCellFuncColor, 0, kBoldColor},
 };
 
 struct FontEntry
@@ -72,6 +80,19 @@ const FontEntry kFonts[] = {
     {"QGrid_Font", &AppSettings::qGridFont, LogFont::Variant::Grid},
     {"DBInfo_Font", &AppSettings::dbInfoFont, LogFont::Variant::Grid},
 };
+
+bool inRange(const Entry &e, qint64 value)
+{
+    if (e.max == kBoldColor)
+        return value >= 0 && (value & ~(kColor | ColorRef::BoldFlag)) == 0;
+    return value >= e.min && value <= e.max;
+}
+
+qint64 readChecked(const SettingsStore &store, const Entry &e, qint64 defaultValue)
+{
+    const std::optional<qint64> value = store.readNumber(kSettings, QString::fromLatin1(e.name));
+    return value && inRange(e, *value) ? *value : defaultValue;
+}
 
 AppSettings::ProfileHooks &profileHooks()
 {
@@ -135,6 +156,16 @@ QStringList AppSettings::settingNames()
     return names;
 }
 
+QStringList AppSettings::integerSettingNames()
+{
+    QStringList names;
+    for (const Entry &e : kEntries) {
+        if (!std::holds_alternative<TextField>(e.field))
+            names << QString::fromLatin1(e.name);
+    }
+    return names;
+}
+
 QList<QByteArray> AppSettings::readProfileValues(const SettingsStore &store)
 {
     QList<QByteArray> values;
@@ -182,12 +213,12 @@ void AppSettings::load(const SettingsStore &store, int languageId)
             [&](auto field) {
                 using Field = decltype(field);
                 if constexpr (std::is_same_v<Field, IntField>)
-                    this->*field = store.readInt(kSettings, name, defaults.*field);
+                    this->*field = qint32(readChecked(store, e, defaults.*field));
                 else if constexpr (std::is_same_v<Field, TextField>)
                     this->*field = store.readText(kSettings, name, defaults.*field);
                 else
-                    this->*field = ColorRef(
-                        quint32(store.readInt(kSettings, name, qint32((defaults.*field).value))));
+                    this->*field
+                        = ColorRef(quint32(readChecked(store, e, (defaults.*field).value)));
             },
             e.field);
     }

@@ -117,4 +117,6 @@ public:
 
     // The value names of section "Settings" in load and save order.
     static QStringList settingNames();
+    // Those of them stored as integers (numbers and colours).
+    static QStringList integerSettingNames();
 };

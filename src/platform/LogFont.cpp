@@ -74,6 +74,12 @@ bool LogFont::fromBytes(const QByteArray &bytes, LogFont *out)
     f.clipPrecision = quint8(bytes[25]);
     f.quality = quint8(bytes[26]);
     f.pitchAndFamily = quint8(bytes[27]);
+    // What a font chooser can give; a record outside it is not used (a height of INT_MIN
+    // has no magnitude, INT_MAX draws nothing readable).
+    if (f.height < -MaxHeight || f.height > MaxHeight || f.width < 0 || f.width > MaxHeight
+        || f.weight < 0 || f.weight > 1000 || f.escapement < -3600 || f.escapement > 3600
+        || f.orientation < -3600 || f.orientation > 3600)
+        return false;
     for (int i = 0; i < FaceSize; ++i) {
         const quint16 unit = qFromLittleEndian<quint16>(bytes.constData() + 28 + 2 * i);
         if (unit == 0)

@@ -11,6 +11,8 @@
 struct LogFont
 {
     static constexpr int RecordSize = 92;
+    // The largest font height (pixels, either sign) a stored record may have.
+    static constexpr int MaxHeight = 1000;
     static constexpr int FaceSize = 32;
 
     qint32 height = 0;

@@ -1,8 +1,11 @@
 #include "SettingsStore.h"
 
+#include "AppSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 QString SettingsStore::defaultPath()
@@ -16,18 +19,23 @@ SettingsStore::SettingsStore(const QString &path)
 {
     QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    m_settings->setAtomicSyncRequired(true);
-
     QString problem;
-    if (m_settings->status() == QSettings::AccessError)
-        problem = QStringLiteral("読み込めません");
-    else if (m_settings->status() == QSettings::FormatError)
-        problem = QStringLiteral("形式が正しくありません");
-    else if (info.exists() && !info.isReadable())
-        problem = QStringLiteral("読み取り権限がありません");
-    else if (info.exists() && info.size() > 0 && m_settings->allKeys().isEmpty())
-        problem = QStringLiteral("設定値が見つかりません");
+    if (info.exists() && info.size() > MaxFileSize) {
+        // Not parsed at all: an enormous file takes minutes and gigabytes to read.
+        problem = QStringLiteral("%1 MB を超えています").arg(MaxFileSize / (1024 * 1024));
+    } else {
+        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        if (m_settings->status() == QSettings::AccessError)
+            problem = QStringLiteral("読み込めません");
+        else if (m_settings->status() == QSettings::FormatError)
+            problem = QStringLiteral("形式が正しくありません");
+        else if (info.exists() && !info.isReadable())
+            problem = QStringLiteral("読み取り権限がありません");
+        else if (info.exists() && info.size() > 0 && m_settings->allKeys().isEmpty())
+            problem = QStringLiteral("設定値が見つかりません");
+        else
+            problem = contentProblem();
+    }
 
     if (!problem.isEmpty()) {
         m_loadError = QStringLiteral("設定ファイル %1 を読み込めませんでした（%2）。\n"
@@ -37,9 +45,64 @@ SettingsStore::SettingsStore(const QString &path)
         QFile::remove(backupPath());
         if (!QFile::rename(path, backupPath()))
             QFile::remove(path);
-        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        m_settings->setAtomicSyncRequired(true);
     }
+    if (!m_settings)
+        m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    m_settings->setAtomicSyncRequired(true);
+}
+
+namespace {
+
+// Characters this program never writes into a name or a text: control characters other
+// than tab and line breaks, and what undecodable bytes turn into.
+bool isJunk(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7f && c < 0xa0)
+            || c == 0xfffd || ch.isNonCharacter())
+            return true;
+    }
+    return false;
+}
+
+bool isInteger(const QVariant &value)
+{
+    // A text from the file, or the number itself while QSettings still caches what this
+    // process wrote.
+    if (value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::QStringList)
+        return false;
+    bool ok = false;
+    value.toString().trimmed().toLongLong(&ok, 0);
+    return ok; // its range is the reader's to check
+}
+
+} // namespace
+
+QString SettingsStore::contentProblem() const
+{
+    const QStringList integerNames = AppSettings::integerSettingNames();
+    const QSet<QString> integers(integerNames.cbegin(), integerNames.cend());
+    const QString settings = QStringLiteral("Settings/");
+    const QString env = QStringLiteral("env/");
+    for (const QString &key : m_settings->allKeys()) {
+        if (isJunk(key))
+            return QStringLiteral("不正な文字を含む名前があります");
+        const QVariant value = m_settings->value(key);
+        const int type = value.typeId();
+        if ((type == QMetaType::QString && isJunk(value.toString()))
+            || (type == QMetaType::QStringList && isJunk(value.toStringList().join(QChar(',')))))
+            return QStringLiteral("不正な文字を含む値があります: %1").arg(key);
+        const bool wrongType
+            = key.startsWith(settings)
+                  ? (integers.contains(key.mid(settings.size())) ? !isInteger(value)
+                                                                  : type == QMetaType::QByteArray)
+              : key.startsWith(env) ? type != QMetaType::QByteArray
+                                    : false;
+        if (wrongType)
+            return QStringLiteral("値の型が正しくありません: %1").arg(key);
+    }
+    return QString();
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -78,6 +141,16 @@ qint32 SettingsStore::readInt(const QString &section, const QString &name, qint3
     if (!ok)
         return defaultValue;
     return qint32(quint32(n)); // values such as colours are stored as unsigned 32-bit numbers
+}
+
+std::optional<qint64> SettingsStore::readNumber(const QString &section, const QString &name) const
+{
+    const QVariant v = m_settings->value(key(section, name));
+    if (!v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = v.toString().trimmed().toLongLong(&ok, 0);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 QString SettingsStore::readText(const QString &section, const QString &name,

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // The per-user settings store: typed values (32-bit integer, text, binary) addressed by
 // section and value name, kept in an INI file through QSettings. QSettings writes the file
@@ -21,14 +22,20 @@ public:
 
     QString path() const { return m_path; }
 
-    // False when the file existed but could not be read or parsed; the store then starts
-    // empty and the unreadable file has been moved aside to backupPath().
+    // A larger file is not read at all.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
+    // False when the file existed but could not be read or parsed, or is no settings file of
+    // this program (names or texts holding binary junk, values of the wrong type, too
+    // large); the store then starts empty and the file has been moved aside to backupPath().
     bool loadedCleanly() const { return m_loadError.isEmpty(); }
     QString loadError() const { return m_loadError; }
     QString backupPath() const { return m_path + QStringLiteral(".bad"); }
 
     bool contains(const QString &section, const QString &name) const;
     qint32 readInt(const QString &section, const QString &name, qint32 defaultValue) const;
+    // The stored number as written (not cut to 32 bits); none when missing or no number.
+    std::optional<qint64> readNumber(const QString &section, const QString &name) const;
     QString readText(const QString &section, const QString &name, const QString &defaultValue) const;
     QByteArray readBinary(const QString &section, const QString &name,
                           const QByteArray &defaultValue = {}) const;
@@ -46,6 +53,7 @@ public:
     bool sync();
 
 private:
+    QString contentProblem() const;
     QString key(const QString &section, const QString &name) const;
 
     QString m_path;

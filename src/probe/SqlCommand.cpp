@@ -6,16 +6,28 @@
 
 namespace {
 
-QString shown(const QString &text)
+void appendShown(QString &out, const QString &text)
 {
-    if (text == NullMarker)
-        return QStringLiteral("<NULL>");
-    if (text == VariantMarker)
-        return QStringLiteral("<Variant>");
-    if (text == BinaryMarker)
-        return QStringLiteral("<Binary>");
-    return text;
+    if (text.size() == NullMarker.size() && text.front() == QChar(1)) {
+        if (text == NullMarker) {
+            out += QLatin1String("<NULL>");
+            return;
+        }
+        if (text == VariantMarker) {
+            out += QLatin1String("<Variant>");
+            return;
+        }
+        if (text == BinaryMarker) {
+            out += QLatin1String("<Binary>");
+            return;
+        }
+    }
+    out += text;
 }
+
+// Output is written in blocks of about this many characters, so that a large result is
+// never held whole.
+constexpr qsizetype FlushSize = 64 * 1024;
 
 // A session, one record set opened synchronously on the text, every result walked with
 // NextRecordset: "# result N", then "affected=K" or the field names, the ADO types and the
@@ -64,9 +76,13 @@ int runSql(const QStringList &args)
                     }
                     if (i > 0)
                         out += QLatin1Char('\t');
-                    out += shown(cell);
+                    appendShown(out, cell);
                 }
                 out += QLatin1Char('\n');
+                if (out.size() >= FlushSize) {
+                    Probe::out(out);
+                    out.resize(0);
+                }
                 if (!recordset.MoveNext()) {
                     Probe::out(out);
                     Probe::err(recordset.GetErrorText());

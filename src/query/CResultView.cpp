@@ -110,7 +110,8 @@ std::shared_ptr<CResultData> CResultView::AddResultPage()
 
 void CResultView::ResultLoaded(const std::shared_ptr<CResultData> &model)
 {
-    for (int n = 0; n < m_resultPageTabs.size(); ++n) {
+    // From the end: the page loaded is nearly always the last one added.
+    for (int n = int(m_resultPageTabs.size()) - 1; n >= 0; --n) {
         CResultGrid *grid = resultGrid(n);
         if (grid->resultData() != model)
             continue;

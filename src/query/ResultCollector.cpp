@@ -35,24 +35,24 @@ std::shared_ptr<CResultData> ResultCollector::addResultPage()
 
 void ResultCollector::resultLoaded(const std::shared_ptr<CResultData> &model)
 {
-    for (int i = 0; i < pages.size(); ++i) {
+    // The page loaded is nearly always the last one added: searched from the end, a text of
+    // many statements stays linear.
+    for (qsizetype i = pages.size() - 1; i >= 0; --i) {
         if (pages[i].model == model) {
             pages[i].loaded = true;
             if (onLoaded)
                 onLoaded(model);
             if (i == current)
                 showSelected();
+            return;
         }
     }
 }
 
 bool ResultCollector::hasMessagePage() const
 {
-    for (const Page &page : pages) {
-        if (page.isMessage)
-            return true;
-    }
-    return false;
+    // Only the first page can be the message page (addMessagePageIfNone adds it to none).
+    return !pages.isEmpty() && pages.first().isMessage;
 }
 
 void ResultCollector::appendMessage(const QString &text)

@@ -141,3 +141,15 @@ bool CompletionSink::waitFor(int wanted, int milliseconds)
     return changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
                             [&] { return count >= wanted; });
 }
+
+QString odbcPostgresConnection()
+{
+    if (TestSupport::postgresConnection().isEmpty())
+        return QString();
+    const Ado::ConnectionString pg(TestSupport::postgresConnection());
+    const QString source = pg.value("Data Source");
+    return QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                          "Initial Catalog=%3;User ID=%4;Password=%5")
+        .arg(source.section(':', 0, 0), source.section(':', 1, 1), pg.value("Initial Catalog"),
+             pg.value("User ID"), pg.value("Password"));
+}

@@ -21,6 +21,11 @@
 // same server through the ODBC bridge).
 class ProviderTest : public ::testing::TestWithParam<const char *>
 {
+public:
+    // Runs a text on a fresh synchronous record set; "#N affected=K" or names, types, rows.
+    static QString dump(CADODatabase &session, const QString &text);
+    static QString dump(CADORecordset &recordset);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -34,9 +39,6 @@ protected:
     }
     // A table name unique to this test, dropped afterwards.
     QString table(const QString &suffix = QString());
-    // Runs a text on a fresh synchronous record set; "#N affected=K" or names, types, rows.
-    static QString dump(CADODatabase &session, const QString &text);
-    static QString dump(CADORecordset &recordset);
     void exec(CADODatabase &session, const QString &text);
     // The database-specific binary literal of two bytes 01 02, and the binary column type.
     QString binaryLiteral() const { return isPostgres() ? "'\\x0102'::bytea" : "X'0102'"; }
@@ -68,3 +70,6 @@ public:
     const Ado::Recordset *recordset = nullptr;
     std::thread::id thread;
 };
+
+// The test PostgreSQL server through the ODBC bridge and psqlODBC; empty without one.
+QString odbcPostgresConnection();

@@ -229,6 +229,29 @@ TEST_P(ProviderTest, asynchronous_open_raises_execute_complete_once_on_another_t
     session.connection()->unadvise(cookie);
 }
 
+TEST_P(ProviderTest, a_nul_in_the_text_is_an_error_and_never_a_hang)
+{
+    CADODatabase session;
+    ASSERT_TRUE(session.Open(m_connection));
+    const QChar nul(0);
+    const QString texts[] = {QString(nul), "SELECT 1;" + QString(nul) + "SELECT 2",
+                             "SELECT 1 -- " + QString(nul) + "\nFROM t",
+                             "SELECT 'a" + QString(nul) + "b'"};
+    for (const QString &text : texts) {
+        for (const int options : {int(adCmdText), int(adAsyncExecute)}) {
+            auto sink = std::make_shared<CompletionSink>();
+            const int cookie = session.connection()->advise(sink);
+            CADORecordset rs(&session);
+            EXPECT_FALSE(rs.Open(text, adOpenForwardOnly, adUseServer, adLockReadOnly, options));
+            EXPECT_EQ(rs.GetErrorCode(), DB_E_ErrorsInCommand);
+            EXPECT_TRUE(rs.GetErrorText().contains("NUL")) << rs.GetErrorText().toStdString();
+            EXPECT_EQ(sink->count, 1); // the execution completes, failed
+            session.connection()->unadvise(cookie);
+        }
+    }
+    EXPECT_TEXT(dump(session, "SELECT 2 AS two").section('\n', 2), "2\n");
+}
+
 namespace {
 class TestOwner : public CATConnectionEvents::Owner
 {
@@ -563,7 +586,7 @@ TEST(Session, wrong_password_is_an_authentication_failure)
         << session.GetErrorText().toStdString();
 }
 
-TEST(Session, commit_after_a_failed_begin_reaches_the_provider)
+TEST(Session, a_commit_without_a_transaction_reaches_the_provider)
 {
     QTemporaryDir dir;
     const QString path = TestSupport::makeSqliteFile(dir, "CREATE TABLE t(x)");
@@ -573,11 +596,14 @@ TEST(Session, commit_after_a_failed_begin_reaches_the_provider)
     ASSERT_TRUE(rs.Open("BEGIN; INSERT INTO t VALUES (1)"));
     while (rs.NextRecordset()) {
     }
-    // The text began a transaction of its own, so the session's begin fails.
+    // The text began a transaction of its own, which the session's flag follows: there is
+    // nothing to begin, and the commit ends that transaction.
     EXPECT_EQ(session.BeginTrans(), 1);
-    EXPECT_FALSE(session.IsInTransaction());
-    EXPECT_NE(session.GetErrorCode(), 0u);
+    EXPECT_TRUE(session.IsInTransaction());
+    EXPECT_EQ(session.GetErrorCode(), 0u);
     EXPECT_EQ(session.CommitTrans(), 0);
+    EXPECT_FALSE(session.IsInTransaction());
+    // Another commit still reaches the provider, which reports that none is open.
     EXPECT_EQ(session.CommitTrans(), 1);
     EXPECT_TRUE(session.GetErrorDescription().contains("no transaction"));
 }
@@ -614,13 +640,7 @@ TEST(Session, operations_without_a_connection_fail_cleanly)
 TEST(Session, odbc_bridge_with_a_driver_string_reaches_postgres)
 {
     SKIP_WITHOUT_POSTGRES();
-    const ConnectionString pg(TestSupport::postgresConnection());
-    const QString source = pg.value("Data Source");
-    const QString text
-        = QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
-                         "Initial Catalog=%3;User ID=%4;Password=%5")
-              .arg(source.section(':', 0, 0), source.section(':', 1, 1),
-                   pg.value("Initial Catalog"), pg.value("User ID"), pg.value("Password"));
+    const QString text = odbcPostgresConnection();
     CADODatabase session;
     ASSERT_TRUE(session.Open(text)) << session.GetErrorText().toStdString();
     EXPECT_EQ(session.connection()->property("DBMS Name").text(), "PostgreSQL");

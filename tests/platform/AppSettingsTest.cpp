@@ -83,7 +83,7 @@ TEST(AppSettings, every_value_survives_a_restart_with_its_type)
         s.save(store);
     }
     SettingsStore again(path);
-    ASSERT_TRUE(again.loadedCleanly());
+    ASSERT_TRUE(again.loadedCleanly()) << again.loadError().toStdString();
     AppSettings r;
     r.load(again, 0x411);
     EXPECT_EQ(r.autoCommit, 1);

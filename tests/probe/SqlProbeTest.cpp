@@ -241,3 +241,21 @@ TEST(SqlProbe, RendersEveryKindOfValueOnPostgres)
                              "2024/03/03 01:02:03.045\t00:00:00\t2024/01/01\t1\t0\t3\tａｂ \t"
                              "<NULL>\t<Binary>\t12345678901\t1.5\n"));
 }
+
+// A NUL ends nothing and hangs nothing: both commands report an error and return.
+TEST(SqlProbe, ANulInTheTextIsAnErrorOfBothCommands)
+{
+    QTemporaryDir dir;
+    const QString connection = sqliteConnection(TestSupport::makeSqliteFile(dir, ItemsSql));
+    const QByteArray inputs[] = {QByteArray(1, '\0'), QByteArray("SELECT 1;\0SELECT 2", 18),
+                                 QByteArray("SELECT 1 -- \0\nFROM items", 24)};
+    for (const QByteArray &input : inputs) {
+        for (const char *command : {"sql", "run"}) {
+            const ProbeOutput output = ProbeProcess::run({command, connection}, input, 20000);
+            ASSERT_TRUE(output.finished) << command << " " << visible(input).toStdString();
+            EXPECT_EQ(output.exitCode, 1) << command;
+            EXPECT_TRUE(QString(output.outText() + output.errText()).contains("NUL"))
+                << command << " " << visible(output.out + output.err).toStdString();
+        }
+    }
+}

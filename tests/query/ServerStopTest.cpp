@@ -12,18 +12,15 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
-namespace {
-const int Port = 54391;
-} // namespace
-
 TEST(ServerStoppedMidFetch, rows_read_stay_and_the_error_goes_to_the_message_tab)
 {
     if (!ThrowawayCluster::usable())
         GTEST_SKIP() << "needs root and PostgreSQL 15 server binaries";
-    ThrowawayCluster cluster(Port);
+    // A port of its own: runs of the suite at the same time must not meet on one.
+    ThrowawayCluster cluster(ThrowawayCluster::freePort());
     QString error;
-    if (!cluster.start(&error))
-        GTEST_SKIP() << "cluster did not start: " << error.toStdString();
+    // Where it can run it must: a cluster that does not start is a failure, not a skip.
+    ASSERT_TRUE(cluster.start(&error)) << "cluster did not start: " << error.toStdString();
 
     const QString connection = cluster.connection(";UseDeclareFetch=1;Fetch=1000");
     HeadlessWindow window(connection);

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 class ThrowawayCluster
@@ -20,6 +23,24 @@ public:
     {
     }
     ~ThrowawayCluster() { stop(); }
+
+    // A port no server listens on now.
+    static int freePort()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return 0;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        close(fd);
+        return port;
+    }
 
     static bool usable()
     {
@@ -82,7 +103,8 @@ private:
     }
 
     int m_port;
-    QTemporaryDir m_dir{QDir::tempPath() + "/pg-throwaway-XXXXXX"};
+    // Under /tmp itself rather than the test's TMPDIR, which the postgres user may not reach.
+    QTemporaryDir m_dir{QStringLiteral("/tmp/pg-throwaway-XXXXXX")};
     QString m_data;
     bool m_created = false;
     bool m_started = false;

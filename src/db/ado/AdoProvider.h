@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace Ado {
 
@@ -63,6 +64,13 @@ public:
         Q_UNUSED(isNull);
         return false;
     }
+    // Whether the current row's value of a column is a byte string, so that a view can show
+    // the binary marker without reading the bytes.
+    virtual bool valueIsBytes(int column)
+    {
+        Q_UNUSED(column);
+        return false;
+    }
     virtual long recordsAffected() const = 0;
     // Runs on to the next statement's result; false when there is none. Throws ComError.
     virtual bool nextResult() = 0;
@@ -81,6 +89,9 @@ public:
     virtual void beginTrans() = 0;
     virtual void commitTrans() = 0;
     virtual void rollbackTrans() = 0;
+    // Whether the server holds an open transaction, when the provider can tell; statements
+    // typed by the user (BEGIN, COMMIT, END) change it behind the session's back.
+    virtual std::optional<bool> transactionActive() const { return std::nullopt; }
     // "DBMS Name", "DBMS Version", "Multiple Results", "Provider Name", ... Throws
     // AdErrItemNotFound for a name the provider does not know.
     virtual Variant property(const QString &name) const = 0;

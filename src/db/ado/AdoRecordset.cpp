@@ -88,6 +88,11 @@ void Recordset::execute(const std::shared_ptr<Connection> &connection, const QSt
 
     std::unique_ptr<ResultStream> stream;
     try {
+        // Client libraries read a command text up to its first NUL and would run, or loop on,
+        // what stands before it.
+        if (text.contains(QChar(0)))
+            throw ComError(DB_E_ErrorsInCommand, QStringLiteral("ADODB.Recordset"),
+                           QStringLiteral("SQL 文に NUL 文字 (U+0000) が含まれています。"));
         stream = connection->session()->prepare(text, parameters, connection->commandTimeout());
     } catch (const ComError &error) {
         connection->recordError(error.record());

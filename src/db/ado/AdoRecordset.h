@@ -66,6 +66,8 @@ public:
     {
         return !m_buffered && m_stream->appendPlainText(index, out, isNull);
     }
+    // See ResultStream::valueIsBytes; false when it does not apply.
+    bool valueIsBytes(int index) { return !m_buffered && m_stream->valueIsBytes(index); }
     long recordsAffected() const { return m_recordsAffected; }
     const QString &source() const { return m_source; }
     std::shared_ptr<Connection> activeConnection() const { return m_connection; }

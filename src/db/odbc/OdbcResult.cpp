@@ -568,47 +568,69 @@ bool OdbcResult::fetch()
     return m_fetched > 0;
 }
 
-bool OdbcResult::readLong(int column, Variant &out)
+void OdbcResult::readLong(int column, Variant &out)
 {
     std::lock_guard use(m_useMutex);
-    if (m_released || m_stmt == SQL_NULL_HSTMT)
-        return false;
+    checkStatement();
     const Column &c = m_columns[size_t(column)];
+    const ComError incomplete(E_Fail, m_handle->source(),
+                              QStringLiteral("列 %1 の値を最後まで読み取れませんでした。")
+                                  .arg(m_fields[column].name));
     if (m_arraySize > 1
         && !SQL_SUCCEEDED(
             SQLSetPos(m_stmt, SQLSETPOSIROW(m_row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
-        return false;
+        throwStatementError();
     const bool binary = c.kind == KindBinary || c.raw;
+    const SQLSMALLINT type = c.raw ? c.cType : binary ? SQL_C_BINARY : SQL_C_WCHAR;
+    const qsizetype terminator = type == SQL_C_CHAR ? 1 : type == SQL_C_WCHAR ? 2 : 0;
+    // The fetch has told the whole length: read it in one piece. psqlODBC loses a byte
+    // between the pieces of a value read in several, so those are checked against it.
+    const SQLLEN known = c.indicators[m_row] >= 0 ? c.indicators[m_row] : -1;
+    qsizetype capacity = known >= 0 ? qsizetype(known) + terminator : 64 * 1024;
     QByteArray bytes;
     for (;;) {
-        char buffer[16384];
+        const qsizetype offset = bytes.size();
+        capacity += capacity % 2; // whole UTF-16 units
+        bytes.resize(offset + capacity);
         SQLLEN ind = 0;
-        const SQLSMALLINT type = c.raw ? c.cType : binary ? SQL_C_BINARY : SQL_C_WCHAR;
-        const SQLRETURN rc
-            = SQLGetData(m_stmt, SQLUSMALLINT(column + 1), type, buffer, sizeof buffer, &ind);
-        if (rc == SQL_NO_DATA)
+        const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(column + 1), type,
+                                        bytes.data() + offset, SQLLEN(capacity), &ind);
+        if (rc == SQL_NO_DATA) {
+            bytes.resize(offset);
             break;
+        }
         if (!SQL_SUCCEEDED(rc))
-            return false;
+            throwStatementError();
         if (ind == SQL_NULL_DATA) {
             out.setNull();
-            return true;
+            return;
         }
-        const qsizetype room = c.cType == SQL_C_CHAR ? qsizetype(sizeof buffer) - 1
-                               : binary              ? qsizetype(sizeof buffer)
-                                                     : qsizetype(sizeof buffer) - 2;
-        const qsizetype got = (ind == SQL_NO_TOTAL || ind > room) ? room : qsizetype(ind);
-        bytes.append(buffer, got);
-        if (rc == SQL_SUCCESS)
+        const qsizetype room = capacity - terminator;
+        if (rc == SQL_SUCCESS) {
+            if (ind == SQL_NO_TOTAL || ind > room)
+                throw incomplete;
+            bytes.resize(offset + qsizetype(ind));
             break;
+        }
+        // Truncated: the buffer is full and more follows.
+        bytes.resize(offset + room);
+        capacity = (ind != SQL_NO_TOTAL && ind > room) ? qsizetype(ind) - room + terminator
+                                                        : capacity * 2;
     }
+    if (known >= 0 && bytes.size() != known)
+        throw incomplete;
     if (c.raw)
         out.setText(QString::fromUtf8(bytes));
     else if (binary)
         out.setBytes(std::move(bytes));
     else
         out.setText(QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2));
-    return true;
+}
+
+bool OdbcResult::valueIsBytes(int column)
+{
+    const Column &c = m_columns[size_t(column)];
+    return c.kind == KindBinary && !c.raw && c.indicators[m_row] != SQL_NULL_DATA;
 }
 
 void OdbcResult::value(int column, Variant &out)
@@ -650,24 +672,22 @@ void OdbcResult::value(int column, Variant &out)
         return;
     case KindBinary:
         if (ind == SQL_NO_TOTAL || ind > c.elementBytes) {
-            if (readLong(column, out))
-                return;
+            readLong(column, out);
+            return;
         }
-        out.setBytes(
-            QByteArray(p, std::min<qsizetype>(ind < 0 ? c.elementBytes : ind, c.elementBytes)));
+        out.setBytes(QByteArray(p, qsizetype(ind)));
         return;
     default:
         break;
     }
     const SQLLEN room = c.elementBytes - SQLLEN(sizeof(SQLWCHAR));
     if (ind == SQL_NO_TOTAL || ind > room) {
-        if (readLong(column, out)) {
-            if (c.kind == KindDecimal && out.vt() == VT_BSTR)
-                out.setDecimal(QString(out.text()));
-            return;
-        }
+        readLong(column, out);
+        if (c.kind == KindDecimal && out.vt() == VT_BSTR)
+            out.setDecimal(QString(out.text()));
+        return;
     }
-    const qsizetype chars = qsizetype(std::min(ind < 0 ? room : ind, room)) / 2;
+    const qsizetype chars = qsizetype(ind) / 2;
     QString text(reinterpret_cast<const QChar *>(p), chars);
     if (c.kind == KindDecimal) {
         out.setDecimal(std::move(text));
@@ -688,12 +708,10 @@ void OdbcResult::valueFromText(int column, const char *p, SQLLEN ind, Variant &o
     const Column &c = m_columns[size_t(column)];
     const SQLLEN room = c.cType == SQL_C_CHAR ? c.elementBytes - 1 : c.elementBytes;
     if (ind == SQL_NO_TOTAL || ind > room) {
-        if (readLong(column, out)) {
-            if (c.kind == KindDecimal && out.vt() == VT_BSTR)
-                out.setDecimal(QString(out.text()));
-            return;
-        }
-        ind = room;
+        readLong(column, out);
+        if (c.kind == KindDecimal && out.vt() == VT_BSTR)
+            out.setDecimal(QString(out.text()));
+        return;
     }
     const char *end = p + ind;
     switch (c.kind) {

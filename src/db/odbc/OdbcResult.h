@@ -31,6 +31,7 @@ public:
     void value(int column, Variant &out) override;
     qint64 actualSize(int column) override;
     bool appendPlainText(int column, QString &out, bool &isNull) override;
+    bool valueIsBytes(int column) override;
     long recordsAffected() const override { return m_recordsAffected; }
     bool nextResult() override;
     void cancel() override;
@@ -55,7 +56,8 @@ private:
     void describeCurrent();
     void bindParameters(const QList<int> &order);
     [[noreturn]] void throwStatementError();
-    bool readLong(int column, Variant &out);
+    // Reads the whole of a value longer than its bound width. Throws ComError when it cannot.
+    void readLong(int column, Variant &out);
     void valueFromText(int column, const char *p, SQLLEN ind, Variant &out);
 
     std::shared_ptr<OdbcHandle> m_handle;

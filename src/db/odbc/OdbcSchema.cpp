@@ -3,6 +3,7 @@
 #include "db/odbc/OdbcHandle.h"
 #include "db/odbc/OdbcResult.h"
 
+#include <algorithm>
 #include <functional>
 #include <sqlext.h>
 
@@ -108,21 +109,52 @@ struct Restrictions
             return QString();
         return values[i].text();
     }
-    // Catalog functions take search patterns; results are narrowed to exact names here.
+    // Results are narrowed to exact names here too, whatever the driver made of them.
     bool matches(int i, const QString &value) const
     {
         const QString wanted = at(i);
         return wanted.isEmpty() || wanted == value;
     }
+    // Restrictions 0 to n-1 against the same leading columns of a row. A row without a
+    // catalog (psqlODBC's procedures) passes the catalog restriction.
+    bool matchesLeading(const QList<Variant> &row, int n) const
+    {
+        for (int i = 0; i < n; ++i) {
+            const Variant v = row.value(i);
+            const QString value = v.isEmptyOrNull() ? QString() : v.text();
+            if (!(i == 0 && value.isEmpty()) && !matches(i, value))
+                return false;
+        }
+        return true;
+    }
 };
 
-// A restriction as a catalog-function argument: null (any) when empty.
+QString escapePattern(const QString &name, const QString &escape)
+{
+    if (escape.isEmpty())
+        return name; // the rows are narrowed to the exact name afterwards
+    QString out;
+    out.reserve(name.size());
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char('_') || ch == QLatin1Char('%') || escape == QString(ch))
+            out += escape;
+        out += ch;
+    }
+    return out;
+}
+
+// A restriction as a catalog-function argument: null (any) when empty. A name given where
+// the function takes a search pattern has its pattern characters escaped, so that "s_1"
+// names s_1 and not also sx1.
 class Arg
 {
 public:
     explicit Arg(const QString &text)
         : m_null(text.isEmpty())
         , m_text(OdbcHandle::toWide(text))
+    {}
+    Arg(const QString &text, const QString &escape)
+        : Arg(escapePattern(text, escape))
     {}
     SQLWCHAR *ptr() { return m_null ? nullptr : reinterpret_cast<SQLWCHAR *>(m_text.data()); }
     SQLSMALLINT length() const { return m_null ? 0 : SQLSMALLINT(SQL_NTS); }
@@ -131,6 +163,26 @@ private:
     bool m_null;
     std::u16string m_text;
 };
+
+// The schema argument of a pattern function. A name asked for in no particular schema is
+// looked for in every schema ("%"): psqlODBC reads a missing schema as the current one.
+QString schemaPattern(const QString &schema, const QString &name, const QString &escape)
+{
+    if (schema.isEmpty())
+        return name.isEmpty() ? QString() : QStringLiteral("%");
+    return escapePattern(schema, escape);
+}
+
+// The driver's escape for pattern characters in catalog-function arguments, or empty.
+QString searchPatternEscape(OdbcHandle *h)
+{
+    SQLWCHAR buffer[8] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(
+            SQLGetInfoW(h->dbc(), SQL_SEARCH_PATTERN_ESCAPE, buffer, sizeof buffer, &length)))
+        return QString();
+    return OdbcHandle::fromWide(buffer, std::min<qsizetype>(length / 2, 7));
+}
 
 Variant i4(qint64 value)
 {
@@ -199,14 +251,21 @@ const char *informationSchemaView(int schema)
     }
 }
 
-Rows tables(OdbcHandle *h, const QString &catalog, const QString &schema, const QString &name,
-            const QString &type)
+// The tables of exactly these catalog, schema and name (each empty for any).
+Rows tables(OdbcHandle *h, const QString &escape, const QString &catalog, const QString &schema,
+            const QString &name, const QString &type)
 {
     Statement s(h);
-    Arg c(catalog), sc(schema), n(name), t(type);
+    Arg c(catalog), sc(schemaPattern(schema, name, escape)), n(name, escape), t(type);
     s.check(SQLTablesW(s.get(), c.ptr(), c.length(), sc.ptr(), sc.length(), n.ptr(), n.length(),
                        t.ptr(), t.length()));
-    return s.readAll();
+    Rows rows = s.readAll();
+    const Restrictions exact{{Variant::fromText(catalog), Variant::fromText(schema),
+                              Variant::fromText(name)}};
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const Row &row) { return !exact.matchesLeading(row, 3); }),
+               rows.end());
+    return rows;
 }
 
 } // namespace
@@ -216,6 +275,7 @@ std::unique_ptr<ResultStream> OdbcSchema::open(const std::shared_ptr<OdbcHandle>
 {
     OdbcHandle *h = handle.get();
     const Restrictions r{values};
+    const QString escape = searchPatternEscape(h);
     if (const char *view = informationSchemaView(schema); view && h->hasInformationSchema()) {
         // Read as the server has it; restriction i narrows the i-th column (the OLE DB
         // restriction columns lead each of these rowsets, in order).
@@ -255,7 +315,8 @@ std::unique_ptr<ResultStream> OdbcSchema::open(const std::shared_ptr<OdbcHandle>
                    Variant::fromText(table)});
             return;
         }
-        for (const Row &t : tables(h, catalog, schemaName, QString(), QStringLiteral("TABLE")))
+        for (const Row &t :
+             tables(h, escape, catalog, schemaName, QString(), QStringLiteral("TABLE")))
             fn(t);
     };
     auto text = [](const Variant &v) { return v.isEmptyOrNull() ? QString() : v.text(); };
@@ -263,7 +324,8 @@ std::unique_ptr<ResultStream> OdbcSchema::open(const std::shared_ptr<OdbcHandle>
     switch (schema) {
     case adSchemaCatalogs:
         for (const Row &row :
-             tables(h, QStringLiteral(SQL_ALL_CATALOGS), QString(), QString(), QString())) {
+             tables(h, QString(), QStringLiteral(SQL_ALL_CATALOGS), QString(), QString(),
+                    QString())) {
             auto &o = out.addRow();
             out.set(o, "CATALOG_NAME", row.value(0));
         }
@@ -295,10 +357,8 @@ std::unique_ptr<ResultStream> OdbcSchema::open(const std::shared_ptr<OdbcHandle>
     }
     case adSchemaTables:
     case adSchemaViews:
-        for (const Row &row : tables(h, r.at(0), r.at(1), r.at(2),
+        for (const Row &row : tables(h, escape, r.at(0), r.at(1), r.at(2),
                                      schema == adSchemaViews ? QStringLiteral("VIEW") : r.at(3))) {
-            if (!r.matches(2, text(row.value(2))))
-                continue;
             auto &o = out.addRow();
             out.set(o, "TABLE_CATALOG", row.value(0));
             out.set(o, "TABLE_SCHEMA", row.value(1));
@@ -309,11 +369,12 @@ std::unique_ptr<ResultStream> OdbcSchema::open(const std::shared_ptr<OdbcHandle>
         break;
     case adSchemaColumns: {
         Statement s(h);
-        Arg c(r.at(0)), sc(r.at(1)), t(r.at(2)), col(r.at(3));
+        Arg c(r.at(0)), sc(schemaPattern(r.at(1), r.at(2), escape)), t(r.at(2), escape),
+            col(r.at(3), escape);
         s.check(SQLColumnsW(s.get(), c.ptr(), c.length(), sc.ptr(), sc.length(), t.ptr(),
                             t.length(), col.ptr(), col.length()));
         for (const Row &row : s.readAll()) {
-            if (!r.matches(2, text(row.value(2))) || !r.matches(3, text(row.value(3))))
+            if (!r.matchesLeading(row, 4))
                 continue;
             const int sqlType = int(row.value(4).toInt());
             const int type = OdbcResult::adoType(sqlType, false);
@@ -455,11 +516,11 @@ std::unique_ptr<ResultStream> OdbcSchema::open(const std::shared_ptr<OdbcHandle>
     }
     case adSchemaProcedures: {
         Statement s(h);
-        Arg c(r.at(0)), sc(r.at(1)), n(r.at(2));
+        Arg c(r.at(0)), sc(schemaPattern(r.at(1), r.at(2), escape)), n(r.at(2), escape);
         s.check(SQLProceduresW(s.get(), c.ptr(), c.length(), sc.ptr(), sc.length(), n.ptr(),
                                n.length()));
         for (const Row &row : s.readAll()) {
-            if (!r.matches(2, text(row.value(2))))
+            if (!r.matchesLeading(row, 3))
                 continue;
             auto &o = out.addRow();
             out.set(o, "PROCEDURE_CATALOG", row.value(0));
@@ -473,11 +534,12 @@ std::unique_ptr<ResultStream> OdbcSchema::open(const std::shared_ptr<OdbcHandle>
     }
     case adSchemaProcedureParameters: {
         Statement s(h);
-        Arg c(r.at(0)), sc(r.at(1)), n(r.at(2)), col(r.at(3));
+        Arg c(r.at(0)), sc(schemaPattern(r.at(1), r.at(2), escape)), n(r.at(2), escape),
+            col(r.at(3), escape);
         s.check(SQLProcedureColumnsW(s.get(), c.ptr(), c.length(), sc.ptr(), sc.length(), n.ptr(),
                                      n.length(), col.ptr(), col.length()));
         for (const Row &row : s.readAll()) {
-            if (!r.matches(2, text(row.value(2))))
+            if (!r.matchesLeading(row, 4))
                 continue;
             // ODBC column types to OLE DB parameter types (input 1, in/out 2, out 3, return 4).
             const qint64 odbcType = row.value(4).toInt();

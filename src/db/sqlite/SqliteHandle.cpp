@@ -19,6 +19,26 @@ SqliteHandle::SqliteHandle(sqlite3 *db)
     : m_db(db)
 {
     sqlite3_progress_handler(m_db, 4000, &SqliteHandle::progress, this);
+    sqlite3_busy_handler(m_db, &SqliteHandle::busy, this);
+}
+
+int SqliteHandle::busy(void *self, int attempt)
+{
+    // Runs inside a call that holds lock(). A locked database is waited for until the
+    // statement's time-out (the default command time-out outside a statement) or a cancel.
+    auto *handle = static_cast<SqliteHandle *>(self);
+    if (handle->m_cancelFlag && handle->m_cancelFlag->load(std::memory_order_relaxed))
+        return 0;
+    const qint64 now = nowMs();
+    if (attempt == 0)
+        handle->m_busySince = now;
+    const qint64 deadline = handle->m_deadline != 0 ? handle->m_deadline
+                            : handle->m_cancelFlag  ? 0
+                                                    : handle->m_busySince + DefaultBusyMs;
+    if (deadline != 0 && now >= deadline)
+        return 0;
+    sqlite3_sleep(10);
+    return 1;
 }
 
 SqliteHandle::~SqliteHandle()

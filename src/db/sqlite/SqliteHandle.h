@@ -41,8 +41,13 @@ public:
     // The error of the connection as a ComError (time-out and cancel told apart).
     ComError lastError(bool cancelled) const;
 
+    // How long a locked database is waited for outside a statement with a time-out of its
+    // own (opening, BEGIN, COMMIT, schema reads): ADO's default command time-out.
+    static constexpr qint64 DefaultBusyMs = 30000;
+
 private:
     static int progress(void *self);
+    static int busy(void *self, int attempt);
 
     sqlite3 *m_db;
     std::recursive_mutex m_lock;
@@ -51,6 +56,7 @@ private:
     const std::atomic<bool> *m_cancelFlag = nullptr;
     qint64 m_deadline = 0; // steady clock, milliseconds
     bool m_deadlinePassed = false;
+    qint64 m_busySince = 0;
 };
 
 } // namespace Ado

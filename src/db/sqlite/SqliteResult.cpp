@@ -1,5 +1,6 @@
 #include "db/sqlite/SqliteResult.h"
 
+#include "db/FieldText.h"
 #include "db/sqlite/SqliteHandle.h"
 
 #include <QDate>
@@ -126,6 +127,25 @@ QString firstWord(const char *sql)
     return QString::fromLatin1(start, p - start).toUpper();
 }
 
+// Whether a declared type (upper case) names an integer: INT, INTEGER, BIGINT, INT8,
+// UNSIGNED BIG INT, ... but not POINT or INTERVAL, which merely contain the letters.
+bool namesInteger(const QString &upper)
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(TINY|SMALL|MEDIUM|BIG)?INT(EGER|[1248])?\\b"));
+    return re.match(upper).hasMatch();
+}
+
+// Whether a declared type (upper case) names a decimal number: NUMERIC, DECIMAL(10,2),
+// NUMBER, MONEY. SQLite gives every unknown name numeric affinity, but a UUID or JSON
+// column is no number to the user.
+bool namesDecimal(const QString &upper)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(NUMERIC|DECIMAL|DEC|NUMBER|MONEY|SMALLMONEY|CURRENCY)\\b"));
+    return re.match(upper).hasMatch();
+}
+
 const QRegularExpression &sizePattern()
 {
     static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
@@ -232,7 +252,7 @@ FieldInfo SqliteResult::typeForDeclared(const QString &declared)
         set(adDBDate, 6);
     } else if (upper.startsWith(QLatin1String("TIME"))) {
         set(adDBTime, 6);
-    } else if (upper.contains(QLatin1String("INT"))) {
+    } else if (namesInteger(upper)) {
         if (upper.startsWith(QLatin1String("BIGINT")) || upper.startsWith(QLatin1String("INT8"))
             || upper.startsWith(QLatin1String("UNSIGNED BIG")))
             set(adBigInt, 8);
@@ -255,18 +275,21 @@ FieldInfo SqliteResult::typeForDeclared(const QString &declared)
         set(fixed ? adWChar : adVarWChar, size);
         if (fixed)
             info.attributes |= adFldFixed;
-    } else if (upper.contains(QLatin1String("BLOB")) || upper.isEmpty()) {
+    } else if (upper.contains(QLatin1String("BLOB"))) {
         set(adLongVarBinary, 2147483647);
         info.attributes |= adFldLong;
     } else if (upper.contains(QLatin1String("REAL")) || upper.contains(QLatin1String("FLOA"))
                || upper.contains(QLatin1String("DOUB"))) {
         set(adDouble, 8);
         info.precision = 15;
-    } else {
-        // NUMERIC affinity: DECIMAL(p,s), NUMERIC, MONEY, ...
+    } else if (namesDecimal(upper)) {
         set(adNumeric, 19);
         info.precision = size > 0 ? size : 18;
         info.scale = scale >= 0 ? scale : 0;
+    } else {
+        // A type that names no number (UUID, JSON, POINT, none at all): whatever it holds
+        // is shown, sorted and quoted as text.
+        set(adVarWChar, size);
     }
     return info;
 }
@@ -285,7 +308,6 @@ bool SqliteResult::runNextStatement()
     finalize();
     m_fields.clear();
     m_kinds.clear();
-    m_plain.clear();
     m_recordsAffected = -1;
     sqlite3 *db = m_handle->db();
     const char *end = m_text.constData() + m_text.size();
@@ -303,10 +325,15 @@ bool SqliteResult::runNextStatement()
             throw ComError(DB_E_Canceled, SqliteHandle::Source,
                            QStringLiteral("操作はキャンセルされました。"));
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, m_tail, int(end - m_tail), &m_stmt, &tail) != SQLITE_OK) {
+        // The length counts the terminating NUL: SQLite then reads the text in place instead
+        // of copying the whole rest of it for every statement.
+        if (sqlite3_prepare_v2(db, m_tail, int(end - m_tail) + 1, &m_stmt, &tail) != SQLITE_OK) {
             m_stmt = nullptr;
             throw m_handle->lastError(false);
         }
+        if (!m_stmt && (!tail || tail <= m_tail))
+            throw ComError(DB_E_ErrorsInCommand, SqliteHandle::Source,
+                           QStringLiteral("SQL 文の残りを解釈できません。"));
         m_tail = tail ? tail : end;
     }
     bindParameters();
@@ -375,9 +402,6 @@ void SqliteResult::describeColumns()
             info.attributes |= adFldIsNullable | adFldMayBeNull;
         m_fields.append(info);
         m_kinds.append(kindFor(info.type));
-        m_plain.append(kindFor(info.type) == KindPlain && info.type != adVariant
-                       && info.type != adPropVariant && info.type != adBinary
-                       && info.type != adVarBinary && info.type != adLongVarBinary);
     }
 }
 
@@ -506,7 +530,8 @@ void SqliteResult::value(int column, Variant &out)
     const Cell &cell = m_cells[size_t(column)];
     switch (cell.type) {
     case SQLITE_INTEGER:
-        if (m_kinds[column] == KindBool)
+        // Only 0 and 1 are booleans; any other number in a boolean column stays itself.
+        if (m_kinds[column] == KindBool && (cell.i == 0 || cell.i == 1))
             out.setBool(cell.i != 0);
         else
             out.setInt(cell.i, VT_I8);
@@ -539,21 +564,24 @@ bool SqliteResult::appendPlainText(int column, QString &out, bool &isNull)
 {
     if (!m_rowValid || !m_stmt)
         return false;
+    // Numbers read as themselves in a column of any declared type (a 5 or 0.5 in a BOOLEAN
+    // column is no boolean), and so do texts except where they may spell a date.
     const Cell &cell = m_cells[size_t(column)];
     switch (cell.type) {
     case SQLITE_NULL:
         isNull = true;
         return true;
     case SQLITE_INTEGER: {
-        if (!m_plain[column])
-            return false;
         char buffer[24];
         char *end = std::to_chars(buffer, buffer + sizeof buffer, cell.i).ptr;
         out.append(QLatin1StringView(buffer, end - buffer));
         return true;
     }
+    case SQLITE_FLOAT:
+        FieldText::appendVariantText(Variant::fromDouble(cell.d), out);
+        return true;
     case SQLITE_TEXT: {
-        if (!m_plain[column])
+        if (m_kinds[column] >= KindDateTime)
             return false;
         const auto *text = reinterpret_cast<const unsigned char *>(cell.p);
         const qsizetype n = cell.n;
@@ -571,6 +599,11 @@ bool SqliteResult::appendPlainText(int column, QString &out, bool &isNull)
     default:
         return false;
     }
+}
+
+bool SqliteResult::valueIsBytes(int column)
+{
+    return m_rowValid && m_stmt && m_cells[size_t(column)].type == SQLITE_BLOB;
 }
 
 qint64 SqliteResult::actualSize(int column)

@@ -29,6 +29,7 @@ public:
     void value(int column, Variant &out) override;
     qint64 actualSize(int column) override;
     bool appendPlainText(int column, QString &out, bool &isNull) override;
+    bool valueIsBytes(int column) override;
     long recordsAffected() const override { return m_recordsAffected; }
     bool nextResult() override;
     void cancel() override;
@@ -53,7 +54,6 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QList<FieldInfo> m_fields;
     QList<int> m_kinds;  // per column: how values are read
-    QList<bool> m_plain; // per column: texts and integers render as themselves
     long m_recordsAffected = -1;
     // The current row, read in one go under the connection's lock (texts and blobs point
     // into the statement and stay valid until its next step).

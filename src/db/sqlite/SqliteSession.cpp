@@ -44,7 +44,6 @@ std::unique_ptr<SqliteSession> SqliteSession::open(const ConnectionString &conne
         sqlite3_free(error);
         throw ComError(E_Fail, SqliteHandle::Source, QStringLiteral("%1: %2").arg(message, path));
     }
-    sqlite3_busy_timeout(db, 5000);
     return std::unique_ptr<SqliteSession>(new SqliteSession(handle, path));
 }
 
@@ -92,6 +91,14 @@ void SqliteSession::commitTrans()
 void SqliteSession::rollbackTrans()
 {
     exec("ROLLBACK");
+}
+
+std::optional<bool> SqliteSession::transactionActive() const
+{
+    if (!m_handle)
+        return std::nullopt;
+    // A single flag of the connection, read without taking the statement lock.
+    return sqlite3_get_autocommit(m_handle->db()) == 0;
 }
 
 QStringList SqliteSession::propertyNames() const

@@ -25,6 +25,7 @@ public:
     void beginTrans() override;
     void commitTrans() override;
     void rollbackTrans() override;
+    std::optional<bool> transactionActive() const override;
     Variant property(const QString &name) const override;
     QStringList propertyNames() const override;
     std::unique_ptr<ResultStream> prepare(const QString &text, const QList<Parameter> &parameters,
