@@ -305,7 +305,15 @@ bool CStdioFileEx::WriteText(const QString &text)
         return false;
     if (m_error != FileError::None)
         return false;
-    const QByteArray bytes = CodePage::fromUnicode(text, CodePage::processCodePage());
+    return WriteBytes(CodePage::fromUnicode(text, CodePage::processCodePage()));
+}
+
+bool CStdioFileEx::WriteBytes(const QByteArray &bytes)
+{
+    if (!m_open || m_mode != ModeWrite || m_fd < 0)
+        return false;
+    if (m_error != FileError::None)
+        return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
