@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,21 @@ TEST(ResultExport, failures_report_the_file_error_and_keep_the_old_file)
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(readFile(path).left(13), "id,name,note\r");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.csv"});
+}
+
+TEST(ResultExport, a_device_is_written_in_place_and_never_replaced)
+{
+    struct stat before {};
+    if (::stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
+        GTEST_SKIP() << "no /dev/full";
+    const auto model = items();
+    QString error;
+    EXPECT_FALSE(ResultExport::ExportRows(*model, QStringLiteral("/dev/full"), ResultExport::Csv,
+                                          nullptr, nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("/dev/full へのアクセス中にディスクがいっぱいになりました。"));
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_TRUE(ResultExport::ExportRows(*model, QStringLiteral("/dev/null"), ResultExport::Tab,
+                                         nullptr, nullptr, &error));
 }
