@@ -227,6 +227,21 @@ bool CStdioFileEx::Open(const QString &path, Mode mode)
         fail(ErrorFromErrno(errno));
         return false;
     }
+    // A device or a pipe is written directly: renaming a temporary file over it would
+    // replace the device node with a plain file.
+    struct stat existing {};
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0
+        && !S_ISREG(existing.st_mode)) {
+        m_fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+        if (m_fd < 0) {
+            fail(ErrorFromErrno(errno));
+            return false;
+        }
+        m_path = path;
+        m_data.clear();
+        m_open = true;
+        return true;
+    }
     m_tempPath = QFile::encodeName(folder + QStringLiteral("/.") + targetInfo.fileName()
                                    + QStringLiteral(".XXXXXX"));
     m_fd = ::mkstemp(m_tempPath.data());
@@ -305,7 +320,15 @@ bool CStdioFileEx::WriteText(const QString &text)
         return false;
     if (m_error != FileError::None)
         return false;
-    const QByteArray bytes = CodePage::fromUnicode(text, CodePage::processCodePage());
+    return WriteBytes(CodePage::fromUnicode(text, CodePage::processCodePage()));
+}
+
+bool CStdioFileEx::WriteBytes(const QByteArray &bytes)
+{
+    if (!m_open || m_mode != ModeWrite || m_fd < 0)
+        return false;
+    if (m_error != FileError::None)
+        return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -347,9 +370,11 @@ bool CStdioFileEx::Close()
     else if (m_error != FileError::None)
         ::close(m_fd);
     m_fd = -1;
-    if (m_error == FileError::None && ::rename(m_tempPath.constData(), m_data.constData()) != 0)
+    const bool direct = m_tempPath.isEmpty();
+    if (!direct && m_error == FileError::None
+        && ::rename(m_tempPath.constData(), m_data.constData()) != 0)
         fail(ErrorFromErrno(errno));
-    if (m_error != FileError::None)
+    if (!direct && m_error != FileError::None)
         ::unlink(m_tempPath.constData());
     m_tempPath.clear();
     m_data.clear();

@@ -49,6 +49,8 @@ public:
     bool ReadLine(QString *line);
     // Writing: the text converted to the ANSI code page, bytes as they are.
     bool WriteText(const QString &text);
+    // Writing: bytes as they are (text already in the file's code page).
+    bool WriteBytes(const QByteArray &bytes);
     // Writing: flushes and renames the temporary file over the target. False (with the
     // error set) when any write failed; the target then keeps its old content.
     bool Close();

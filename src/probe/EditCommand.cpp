@@ -7,12 +7,17 @@
 #include "query/CQueryExecution.h"
 #include "query/ResultCollector.h"
 #include "results/CResultData.h"
+#include "results/ResultCellSql.h"
+#include "results/ResultExport.h"
 #include "results/ResultCopyText.h"
 #include "results/ResultEditCommands.h"
 #include "results/ResultGridState.h"
+#include "resultview/ResultTableModel.h"
 
 #include <QEventLoop>
 #include <QObject>
+
+#include <optional>
 
 namespace {
 
@@ -112,6 +117,8 @@ private:
         return ok;
     }
     void dump();
+    void cellSql(ResultCellSql::Kind kind);
+    void exportRows(int layout, const QString &path);
     QString columns() const;
     QString modelLine() const;
 
@@ -119,6 +126,9 @@ private:
     ResultGridState m_state;
     ResultEditCommands m_commands;
     CStringHistoryArray m_functionHistory;
+    CStringHistoryArray m_tableNameHistory;
+    // The answer the table-name dialog gives the next time it opens; none = Cancel.
+    std::optional<QString> m_tableNameAnswer;
     QString m_out;
 };
 
@@ -174,6 +184,37 @@ void EditScript::dump()
     };
     print(QStringLiteral("hidden: rows %1 cols %2")
               .arg(list(m_state.hiddenRows()), list(m_state.hiddenColumns())));
+}
+
+void EditScript::cellSql(ResultCellSql::Kind kind)
+{
+    const auto outcome =
+        ResultCellSql::Generate(m_model, m_state, kind, [this](QString *name) {
+            const std::optional<QString> answer = std::exchange(m_tableNameAnswer, std::nullopt);
+            if (!answer)
+                return false;
+            *name = *answer;
+            if (!name->isEmpty())
+                m_tableNameHistory.Add(*name);
+            return true;
+        });
+    if (!outcome.enabled)
+        print(QStringLiteral("disabled"));
+    else if (!outcome.message.isEmpty())
+        print(QStringLiteral("message: ") + escaped(outcome.message));
+    else if (!outcome.text.isEmpty())
+        result(QStringLiteral("sql"), outcome.text);
+}
+
+void EditScript::exportRows(int layout, const QString &path)
+{
+    if (m_model.GetDisplayRowCount() == 0 || m_model.GetColumnCount() == 0) {
+        print(QStringLiteral("disabled"));
+        return;
+    }
+    QString error;
+    if (!ResultExport::ExportRows(m_model, path, layout, nullptr, nullptr, &error))
+        print(QStringLiteral("message: ") + escaped(error));
 }
 
 bool EditScript::run(const QString &line, QString *error)
@@ -278,9 +319,10 @@ bool EditScript::run(const QString &line, QString *error)
             static const QStringList others = {"select-key-rows", "select-item-rows",
                                                "select-key-cols", "select-item-cols",
                                                "insert", "update", "delete"};
-            if (!others.contains(args[0]))
+            const qsizetype kind = others.indexOf(args[0]);
+            if (kind < 0)
                 return bad(QStringLiteral("unknown sql kind: ") + args[0]);
-            print(QStringLiteral("disabled")); // SQL from cells is not built yet
+            cellSql(ResultCellSql::Kind(kind));
             return true;
         }
         const auto outcome = m_commands.ChangeScript();
@@ -292,6 +334,35 @@ bool EditScript::run(const QString &line, QString *error)
             print(QStringLiteral("disabled"));
         else
             result(word, ResultCopyText::PlainCopy(m_model, m_state, nullCopy));
+    } else if (word == QLatin1String("copy-header")) {
+        if (m_model.GetColumnCount() == 0)
+            print(QStringLiteral("disabled"));
+        else
+            result(word, ResultCopyText::HeaderCopy(m_model, m_state,
+                                                    AppSettings::instance().copyHeadDelimiter == 1
+                                                        ? QLatin1Char(',')
+                                                        : QLatin1Char('\t')));
+    } else if (word == QLatin1String("copy-html")) {
+        if (m_model.GetColumnCount() == 0 || !m_state.hasSelection()) {
+            print(QStringLiteral("disabled"));
+        } else {
+            LogFont font = AppSettings::instance().qGridFont;
+            if (font.faceName.isEmpty())
+                font = LogFont::defaultFont(LogFont::Variant::Grid);
+            const auto copy = ResultCopyText::FormattedCopy(
+                m_model, m_state, nullCopy, {font.faceName, font.pointSize()},
+                [this](int row, int col) {
+                    return ResultTableModel::copyLookOf(m_model, row, col);
+                });
+            result(word, copy.plain);
+            result(QStringLiteral("html"), QString::fromUtf8(copy.html));
+        }
+    } else if (word == QLatin1String("export")) {
+        static const QStringList layouts = {"fixed", "tab", "csv", "insert"};
+        const qsizetype layout = args.isEmpty() ? -1 : layouts.indexOf(args[0]);
+        if (layout < 0 || args.size() < 2)
+            return bad(QStringLiteral("export needs fixed|tab|csv|insert PATH"));
+        exportRows(int(layout), rest.mid(args[0].size() + 1));
     } else if (word == QLatin1String("info")) {
         result(word, m_model.GetObjectInfo());
     } else if (word == QLatin1String("columns")) {
@@ -300,15 +371,16 @@ bool EditScript::run(const QString &line, QString *error)
         print(QStringLiteral("> model: ") + modelLine());
     } else if (word == QLatin1String("dump")) {
         dump();
-    } else if (word == QLatin1String("table-name") || word == QLatin1String("table-name-cancel")) {
-        // The answer of the table-name dialog; no command built so far opens it.
+    } else if (word == QLatin1String("table-name")) {
+        m_tableNameAnswer = unescaped(rest);
+    } else if (word == QLatin1String("table-name-cancel")) {
+        m_tableNameAnswer.reset();
     } else {
         // Commands of the view, copy and bulk-set families that are not built yet.
         static const QStringList notBuilt = {
             "null",        "now-date",     "now-time",       "now-datetime", "fill",
             "sort",        "sort-custom",  "sort-rownumber", "jump",         "find",
-            "count",       "replace",      "replace-all",    "find-next",    "find-previous",
-            "copy-header", "copy-html",    "export"};
+            "count",       "replace",      "replace-all",    "find-next",    "find-previous"};
         if (!notBuilt.contains(word))
             return bad(QStringLiteral("unknown command: ") + word);
         print(QStringLiteral("disabled"));

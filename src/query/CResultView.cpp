@@ -12,7 +12,11 @@
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
 #include "resultview/CDlgSetFunc.h"
+#include "results/ResultCellSql.h"
 #include "results/ResultCopyText.h"
+#include "results/ResultExport.h"
+#include "CDlgSetTableName.h"
+#include "platform/CStringHistoryArray.h"
 #include "results/ResultEditCommands.h"
 #include "results/ResultGridState.h"
 #include "sql/CSqlParser.h"
@@ -24,7 +28,10 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QMimeData>
 #include <QFont>
+#include <QFontInfo>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -307,6 +314,28 @@ int CResultView::box(const QString &text, int icon, int buttons)
     return message.exec();
 }
 
+namespace {
+ResultCellSql::Kind cellSqlKind(int id)
+{
+    switch (id) {
+    case Cmd::SelectRowsByKey: return ResultCellSql::SelectKeyRows;
+    case Cmd::SelectRowsByItems: return ResultCellSql::SelectItemRows;
+    case Cmd::SelectColumnsByKey: return ResultCellSql::SelectKeyCols;
+    case Cmd::SelectColumnsByItems: return ResultCellSql::SelectItemCols;
+    case Cmd::SqlInsert: return ResultCellSql::Insert;
+    case Cmd::SqlUpdate: return ResultCellSql::Update;
+    default: return ResultCellSql::Delete;
+    }
+}
+
+// The names entered in the table-name dialog, most recent first, for the program's run.
+CStringHistoryArray &tableNameHistory()
+{
+    static CStringHistoryArray history;
+    return history;
+}
+} // namespace
+
 bool CResultView::handlesCommand(int id) const
 {
     switch (id) {
@@ -321,6 +350,20 @@ bool CResultView::handlesCommand(int id) const
         return true;
     case Cmd::EditCopy:
         return currentGrid() || messagePage();
+    case Cmd::CopyHeader:
+    case Cmd::CopyHtml:
+    case Cmd::SelectRowsByKey:
+    case Cmd::SelectRowsByItems:
+    case Cmd::SelectColumnsByKey:
+    case Cmd::SelectColumnsByItems:
+    case Cmd::SqlInsert:
+    case Cmd::SqlUpdate:
+    case Cmd::SqlDelete:
+    case Cmd::ExportFixed:
+    case Cmd::ExportTab:
+    case Cmd::ExportCsv:
+    case Cmd::ExportInsert:
+        return true;
     case Cmd::EditSelectAll:
         return currentGrid() == nullptr && messagePage();
     default:
@@ -361,6 +404,31 @@ CommandTarget::State CResultView::commandState(int id) const
         break;
     case Cmd::EditRedo:
         state.enabled = loaded && grid->resultData()->CanRedo();
+        break;
+    case Cmd::CopyHeader:
+        state.enabled = loaded && grid->resultData()->GetColumnCount() > 0;
+        break;
+    case Cmd::CopyHtml:
+        state.enabled = loaded && grid->resultData()->GetColumnCount() > 0
+            && grid->hasSelectedCells();
+        break;
+    case Cmd::SelectRowsByKey:
+    case Cmd::SelectRowsByItems:
+    case Cmd::SelectColumnsByKey:
+    case Cmd::SelectColumnsByItems:
+    case Cmd::SqlInsert:
+    case Cmd::SqlUpdate:
+    case Cmd::SqlDelete:
+        state.enabled = loaded
+            && ResultCellSql::IsEnabled(*grid->resultData(), grid->gridState(),
+                                        cellSqlKind(id));
+        break;
+    case Cmd::ExportFixed:
+    case Cmd::ExportTab:
+    case Cmd::ExportCsv:
+    case Cmd::ExportInsert:
+        state.enabled = loaded && grid->resultData()->GetDisplayRowCount() > 0
+            && grid->resultData()->GetColumnCount() > 0;
         break;
     case Cmd::EditCopy:
         state.enabled = grid ? loaded && grid->hasSelectedCells()
@@ -414,6 +482,27 @@ void CResultView::runCommand(int id)
         break;
     case Cmd::EditPaste:
         PasteCommand();
+        break;
+    case Cmd::CopyHeader:
+        CopyHeaderCommand();
+        break;
+    case Cmd::CopyHtml:
+        CopyHtmlCommand();
+        break;
+    case Cmd::SelectRowsByKey:
+    case Cmd::SelectRowsByItems:
+    case Cmd::SelectColumnsByKey:
+    case Cmd::SelectColumnsByItems:
+    case Cmd::SqlInsert:
+    case Cmd::SqlUpdate:
+    case Cmd::SqlDelete:
+        CellSqlCommand(id);
+        break;
+    case Cmd::ExportFixed:
+    case Cmd::ExportTab:
+    case Cmd::ExportCsv:
+    case Cmd::ExportInsert:
+        ExportCommand(id);
         break;
     default:
         break;
@@ -627,4 +716,80 @@ void CResultView::DeliverSql(const QString &generated)
         return;
     }
     frame->editor()->AppendGenerated(text, false);
+}
+
+void CResultView::CopyHeaderCommand()
+{
+    CResultGrid *grid = currentGrid();
+    const QChar delimiter =
+        AppSettings::instance().copyHeadDelimiter == 1 ? QLatin1Char(',') : QLatin1Char('\t');
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(
+        ResultCopyText::HeaderCopy(*grid->resultData(), grid->gridState(), delimiter));
+}
+
+void CResultView::CopyHtmlCommand()
+{
+    CResultGrid *grid = currentGrid();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CResultData &data = *grid->resultData();
+    const QFontInfo font(grid->font());
+    const auto copy = ResultCopyText::FormattedCopy(
+        data, grid->gridState(), AppSettings::instance().nullCopy,
+        {font.family(), qRound(font.pointSizeF())},
+        [&data](int row, int col) { return ResultTableModel::copyLookOf(data, row, col); });
+    auto *mime = new QMimeData;
+    mime->setText(copy.plain);
+    mime->setHtml(QString::fromUtf8(copy.fragment));
+    mime->setData(QStringLiteral("HTML Format"), copy.html);
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setMimeData(mime);
+    QApplication::restoreOverrideCursor();
+}
+
+void CResultView::CellSqlCommand(int id)
+{
+    CResultGrid *grid = currentGrid();
+    const auto outcome = ResultCellSql::Generate(
+        *grid->resultData(), grid->gridState(), cellSqlKind(id), [this](QString *name) {
+            CDlgSetTableName dialog(tableNameHistory(), this);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            *name = dialog.tableName();
+            return true;
+        });
+    if (!outcome.message.isEmpty())
+        box(outcome.message, QMessageBox::Warning, QMessageBox::Ok);
+    else if (!outcome.text.isEmpty())
+        DeliverSql(outcome.text);
+}
+
+void CResultView::ExportCommand(int id)
+{
+    CResultGrid *grid = currentGrid();
+    const CResultData &data = *grid->resultData();
+    const int layout = id - Cmd::ExportFixed;
+    static const char *const filters[] = {
+        "DATA ファイル(*.dat);;テキストファイル(*.txt);;すべてのファイル(*.*)",
+        "タブ区切りテキストファイル(*.txt);;すべてのファイル(*.*)",
+        "カンマ区切りCSVファイル(*.csv);;すべてのファイル(*.*)",
+        "SQL ファイル(*.sql);;すべてのファイル(*.*)"};
+    QFileDialog dialog(this, QString(), data.GetTableName(), QString::fromUtf8(filters[layout]));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    // Events are taken between pieces of rows so the window stays responsive.
+    const bool written = ResultExport::ExportRows(data, path, layout, nullptr, nullptr, &error,
+                                                  [](qint64, qint64) {
+                                                      QApplication::processEvents(
+                                                          QEventLoop::ExcludeUserInputEvents);
+                                                      return true;
+                                                  });
+    QApplication::restoreOverrideCursor();
+    if (!written && !error.isEmpty())
+        box(error, QMessageBox::Critical, QMessageBox::Ok);
 }

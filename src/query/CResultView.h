@@ -75,6 +75,10 @@ public:
     void UndoRedoCommand(bool undo);
     // 57634 on the grid: the selected cells as text.
     void CopyCommand();
+    void CopyHeaderCommand();
+    void CopyHtmlCommand();
+    void CellSqlCommand(int id);
+    void ExportCommand(int id);
     void CutCommand();
     void PasteCommand();
 

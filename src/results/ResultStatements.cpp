@@ -183,7 +183,8 @@ bool BuildCurrentKeyCondition(const CResultData &model, const CResultData::Chang
     return !result->isEmpty();
 }
 
-QString BuildInsert(const CResultData &model, int key, const QList<int> *columns)
+QString BuildInsert(const CResultData &model, int key, const QList<int> *columns,
+                    bool keepExcluded)
 {
     QStringList texts;
     QList<quint8> marks;
@@ -191,10 +192,13 @@ QString BuildInsert(const CResultData &model, int key, const QList<int> *columns
     QStringList names;
     QStringList values;
     for (int c = 0; c < model.GetColumnCount(); ++c) {
-        if ((columns && !columns->contains(c)) || marks.value(c) == CResultData::MarkExcluded)
+        int mark = marks.value(c);
+        if (mark == CResultData::MarkExcluded && keepExcluded)
+            mark = CResultData::MarkPlain;
+        if ((columns && !columns->contains(c)) || mark == CResultData::MarkExcluded)
             continue;
         names.append(QuoteIdentifier(model, model.GetColumnName(c)));
-        values.append(FormatLiteral(model, texts.value(c), c, marks.value(c)));
+        values.append(FormatLiteral(model, texts.value(c), c, mark));
     }
     if (names.isEmpty())
         return {};

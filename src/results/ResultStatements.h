@@ -47,7 +47,9 @@ void CurrentCells(const CResultData &model, int key, QStringList *texts, QList<q
 
 // Statements on one line without terminator; empty when there is nothing to write. With no
 // column list every column is used.
-QString BuildInsert(const CResultData &model, int key, const QList<int> *columns = nullptr);
+// keepExcluded writes an excluded cell as an ordinary literal instead of leaving it out.
+QString BuildInsert(const CResultData &model, int key, const QList<int> *columns = nullptr,
+                   bool keepExcluded = false);
 QString BuildUpdate(const CResultData &model, int key, const QList<int> *columns = nullptr);
 QString BuildDelete(const CResultData &model, int key);
 // The SELECT that reads a written row back.

@@ -85,6 +85,19 @@ ResultTableModel::CellLook ResultTableModel::lookOf(int flags, const QString &te
     return look;
 }
 
+ResultCopyText::CellLook ResultTableModel::copyLookOf(const CResultData &data, int row, int col)
+{
+    QString text;
+    const CellLook look = lookOf(data.GetCell(row, col, &text), text);
+    ResultCopyText::CellLook copy;
+    if (look.background.isValid())
+        copy.background = look.background.rgb() & 0xFFFFFF;
+    if (look.foreground.isValid())
+        copy.text = look.foreground.rgb() & 0xFFFFFF;
+    copy.bold = look.bold;
+    return copy;
+}
+
 QVariant ResultTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/ResultCopyText.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <memory>
@@ -53,6 +55,8 @@ public:
         bool bold = false;
     };
     static CellLook lookOf(int flags, const QString &text);
+    // A cell's look as the formatted copy writes it (the grid's default text colour black).
+    static ResultCopyText::CellLook copyLookOf(const CResultData &data, int row, int col);
 
 Q_SIGNALS:
     // Around an edit the grid makes itself (one undo step).

@@ -158,3 +158,54 @@ TEST(EditProbe, read_only_cells_hidden_columns_and_escapes)
                                 "> columns: a:"))
         << text.toStdString();
 }
+
+TEST(EditProbe, copy_sql_from_cells_and_export_on_a_real_sqlite_file)
+{
+    Edit edit;
+    QTemporaryDir out;
+    const QString csv = out.filePath("items.csv");
+    const ProbeOutput run = edit.run("select 0 0 1 2\n"
+                                     "copy\n"
+                                     "copy-header\n"
+                                     "sql select-key-rows\n"
+                                     "sql update\n"
+                                     "select-cells 0:1 1:2\n"
+                                     "copy-html\n"
+                                     "export csv " + csv + "\n"
+                                     "export tab " + out.filePath("gone/x.txt") + "\n",
+                                     {"--null-copy", "1", "--copy-head-delimiter", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QStringList lines = run.outText().split('\n');
+    ASSERT_EQ(lines.size(), 8) << run.outText().toStdString();
+    EXPECT_EQ(lines[0], "> copy: 1\\ta\\t10\\r\\n2\\tb\\t");
+    EXPECT_EQ(lines[1], "> copy-header: id,name,n");
+    EXPECT_EQ(lines[2], "> sql: SELECT * FROM items WHERE id IN (1, 2)");
+    EXPECT_EQ(lines[3], "> sql: UPDATE items SET id = 1, name = 'a', n = 10 WHERE id = 1;\\r\\n"
+                        "UPDATE items SET id = 2, name = 'b', n = NULL WHERE id = 2;\\r\\n");
+    EXPECT_EQ(lines[4], "> copy-html: name\\tn\\r\\na\\t\\r\\n\\t");
+    EXPECT_TRUE(lines[5].startsWith("> html: Version:1.0\\r\\nStartHTML:000089\\r\\n"));
+    EXPECT_TRUE(lines[5].endsWith("</HTML>\\r\\n\\x00"));
+    EXPECT_TRUE(lines[5].contains("<caption align=left><b>items</b></caption>"));
+    EXPECT_EQ(lines[6], "message: " + out.filePath("gone/x.txt")
+                            + " には無効なパスが含まれています。");
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "id,name,n\r\n1,a,10\r\n2,b,\r\n3,c,30\r\n");
+}
+
+TEST(EditProbe, table_name_answers_once_and_no_answer_cancels)
+{
+    Edit edit;
+    const ProbeOutput run = edit.run("select 0 0 1 0\n"
+                                     "sql select-item-rows\n"
+                                     "table-name\n"
+                                     "sql select-item-rows\n"
+                                     "table-name t2\n"
+                                     "sql delete\n",
+                                     {}, "SELECT id, name FROM items WHERE id < 3 UNION SELECT 9, 'z'");
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.outText(),
+              "> sql: SELECT * FROM <table name> WHERE id IN (1, 2)\n"
+              "> sql: DELETE FROM t2 WHERE id = 1 AND name = 'a';\\r\\n"
+              "DELETE FROM t2 WHERE id = 2 AND name = 'b';\\r\\n\n");
+}

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -138,6 +139,39 @@ TEST_F(ResultViewCommands, write_back_asks_writes_and_tells)
     EXPECT_EQ(m_frame->statusText(1), "データ数：3");
     ASSERT_TRUE(execute("SELECT name FROM items WHERE id = 2"));
     EXPECT_EQ(m_frame->resultView()->resultGrid(0)->resultData()->GetCellText(0, 0), "ink2");
+}
+
+TEST_F(ResultViewCommands, header_and_formatted_copy_fill_the_real_clipboard)
+{
+    AppSettings::instance().copyHeadDelimiter = 1;
+    ASSERT_TRUE(run(Cmd::CopyHeader));
+    AppSettings::instance().copyHeadDelimiter = 0;
+    EXPECT_EQ(QApplication::clipboard()->text(), "id,name,n");
+
+    m_grid->selectCells(0, 1, 1, 2);
+    ASSERT_TRUE(run(Cmd::CopyHtml));
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(mime->text(), "name\tn\r\npen\t1\r\nink\t<NULL>");
+    EXPECT_TRUE(mime->html().startsWith("<table BORDER=1"));
+    EXPECT_TRUE(mime->html().contains("<caption align=left><b>items</b></caption>"));
+    const QByteArray windows = mime->data("HTML Format");
+    EXPECT_TRUE(windows.startsWith("Version:1.0\r\nStartHTML:000089\r\n"));
+    EXPECT_TRUE(windows.endsWith(QByteArray("</HTML>\r\n", 10)));
+}
+
+TEST_F(ResultViewCommands, sql_from_cells_reaches_the_editor)
+{
+    AppSettings::instance().rsvSqlInNew = 0;
+    m_frame->editor()->SetText("");
+    m_grid->selectCells(0, 1, 2, 1);
+    ASSERT_TRUE(run(Cmd::SelectRowsByKey));
+    EXPECT_EQ(m_frame->editor()->Text(), "SELECT * FROM items WHERE id IN (1, 2, 3)");
+    m_frame->editor()->SetText("");
+    m_grid->selectCells(1, 1, 1, 1);
+    ASSERT_TRUE(run(Cmd::SqlUpdate));
+    EXPECT_EQ(m_frame->editor()->Text(), "UPDATE items SET name = 'ink' WHERE id = 2;\r\n");
+    EXPECT_TRUE(m_boxes.isEmpty());
 }
 
 TEST_F(ResultViewCommands, marks_and_the_change_script_reach_the_editor)
