@@ -10,6 +10,7 @@
 class CResultData;
 class CResultGrid;
 class ResultEditCommands;
+class ResultFill;
 class ResultGridState;
 class CResultMessage;
 class QStackedWidget;
@@ -77,6 +78,9 @@ public:
     void CopyCommand();
     void CutCommand();
     void PasteCommand();
+    // Sorting, hiding and showing, NULL, the current date and time, and data information.
+    void GridViewCommand(int id);
+    static bool isGridViewCommand(int id);
 
     // Hands generated SQL to an editor: formatted when "RsvSqlAutoBeaut" is 1, into a new
     // query window when "RsvSqlInNew" is 1, else appended to this window's editor and
@@ -115,4 +119,5 @@ private:
     int m_total = 0;
     StatusSink m_status;
     bool m_removing = false;
+    std::unique_ptr<ResultFill> m_fill; // the fill settings of this view
 };

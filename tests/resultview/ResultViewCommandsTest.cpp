@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "connections/CDBConnections.h"
 #include "db/CADODatabase.h"
+#include "db/FieldText.h"
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
 #include "query/CChildFrame.h"
@@ -125,6 +126,40 @@ TEST_F(ResultViewCommands, paste_and_cut_are_one_step_each_and_undo_focuses_the_
     EXPECT_FALSE(m_view->commandState(Cmd::EditUndo).enabled);
     ASSERT_TRUE(run(Cmd::EditRedo));
     EXPECT_EQ(m_data->GetCellText(1, 1), "x");
+}
+
+TEST_F(ResultViewCommands, sorting_hiding_null_and_information_act_on_the_grid)
+{
+    EXPECT_FALSE(m_view->commandState(Cmd::SortAscending).enabled);
+    m_grid->selectCells(0, 1, 0, 1);
+    ASSERT_TRUE(run(Cmd::SortAscending));
+    EXPECT_EQ(m_grid->model()->index(0, 1).data().toString(), "ink");
+    EXPECT_EQ(m_grid->model()->index(2, 1).data().toString(), "pen");
+    ASSERT_TRUE(run(Cmd::SortRowNumber)); // ascending after a column sort
+    EXPECT_EQ(m_data->GetCellText(0, 1), "pen");
+
+    m_grid->selectCells(0, 2, 1, 2);
+    ASSERT_TRUE(run(Cmd::HideColumns));
+    EXPECT_TRUE(m_grid->isColumnHidden(2));
+    m_grid->selectCells(1, 0, 1, 0);
+    ASSERT_TRUE(run(Cmd::HideRows));
+    EXPECT_TRUE(m_grid->isRowHidden(1));
+    ASSERT_TRUE(run(Cmd::ShowAll));
+    EXPECT_FALSE(m_grid->isColumnHidden(2));
+    EXPECT_FALSE(m_grid->isRowHidden(1));
+    EXPECT_GT(m_grid->columnWidth(2), 0);
+
+    // name is NOT NULL, n takes NULL; the key never does.
+    m_grid->selectCells(0, 0, 0, 1);
+    ASSERT_TRUE(run(Cmd::SetNull));
+    EXPECT_EQ(m_boxes.value(0), "選択したデータにはNULLをセットできる項目がありませんでした");
+    m_grid->selectCells(0, 0, 2, 2);
+    ASSERT_TRUE(run(Cmd::SetNull));
+    EXPECT_EQ(m_data->GetCellText(0, 2), NullMarker);
+    EXPECT_EQ(m_data->UndoStack().size(), 1);
+
+    ASSERT_TRUE(run(Cmd::DataInfo));
+    EXPECT_EQ(m_boxes.last(), m_data->GetObjectInfo());
 }
 
 TEST_F(ResultViewCommands, write_back_asks_writes_and_tells)
