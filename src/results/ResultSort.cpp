@@ -74,19 +74,32 @@ void ResultSort::SortByKeys(CResultData &model, const QList<CResultData::SortKey
         model.SetDisplayOrder(std::move(order));
         return;
     }
-    const auto less = [&model, &keys](int x, int y) {
-        for (const CResultData::SortKey &key : keys) {
-            const QStringView a = model.FetchedText(x, key.column);
-            const QStringView b = model.FetchedText(y, key.column);
-            const int c = key.valueClass == ResultColumn::Numeric ? CompareNumeric(a, b)
-                                                                  : CompareText(a, b);
-            if (c != 0)
-                return key.ascending ? c < 0 : c > 0;
-        }
-        return false;
+    // The first key's texts are looked up once; further keys only for rows equal on it.
+    struct Item
+    {
+        QStringView first;
+        int key;
+    };
+    std::vector<Item> items;
+    items.reserve(order.size());
+    for (int key : order)
+        items.push_back({model.FetchedText(key, keys.first().column), key});
+    const auto compareKey = [](const CResultData::SortKey &key, QStringView a, QStringView b) {
+        const int c = key.valueClass == ResultColumn::Numeric ? CompareNumeric(a, b)
+                                                              : CompareText(a, b);
+        return key.ascending ? c : -c;
+    };
+    const auto less = [&model, &keys, &compareKey](const Item &x, const Item &y) {
+        int c = compareKey(keys.first(), x.first, y.first);
+        for (qsizetype i = 1; c == 0 && i < keys.size(); ++i)
+            c = compareKey(keys[i], model.FetchedText(x.key, keys[i].column),
+                           model.FetchedText(y.key, keys[i].column));
+        return c < 0;
     };
     // Rows equal on every key may change places.
-    std::sort(order.begin(), order.end(), less);
+    std::sort(items.begin(), items.end(), less);
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].key;
     model.SetDisplayOrder(std::move(order));
 }
 
