@@ -11,6 +11,7 @@
 #include "CChildFrame.h"
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
+#include "resultview/CDlgGoto.h"
 #include "resultview/CDlgSetFunc.h"
 #include "results/ResultCopyText.h"
 #include "results/ResultEditCommands.h"
@@ -348,6 +349,9 @@ CommandTarget::State CResultView::commandState(int id) const
         case Cmd::DataInfo:
             state.enabled = loaded;
             break;
+        case Cmd::EditJump:
+            state.enabled = rows && grid->model()->columnCount() > 0;
+            break;
         default:
             state.enabled = loaded && grid->hasSelectedCells();
             break;
@@ -652,6 +656,12 @@ void CResultView::DeliverSql(const QString &generated)
     frame->editor()->AppendGenerated(text, false);
 }
 
+std::optional<std::pair<int, int>> &CResultView::gotoAnswer()
+{
+    static std::optional<std::pair<int, int>> answer;
+    return answer;
+}
+
 bool CResultView::isGridViewCommand(int id)
 {
     switch (id) {
@@ -668,6 +678,7 @@ bool CResultView::isGridViewCommand(int id)
     case Cmd::SetCurrentTime:
     case Cmd::SetCurrentDateTime:
     case Cmd::DataInfo:
+    case Cmd::EditJump:
         return true;
     default:
         return false;
@@ -746,6 +757,21 @@ void CResultView::GridViewCommand(int id)
     case Cmd::DataInfo:
         box(model.GetObjectInfo(), QMessageBox::Information);
         return;
+    case Cmd::EditJump: {
+        const ResultGridState::Cell focus = state.focusCell();
+        CDlgGoto dialog(grid->dataRowCount(), model.GetColumnCount(),
+                        focus.isValid() ? focus.row + 1 : 1, focus.isValid() ? focus.col + 1 : 1,
+                        this);
+        if (gotoAnswer())
+            dialog.setEntries(gotoAnswer()->first, gotoAnswer()->second);
+        else if (dialog.exec() != QDialog::Accepted)
+            return;
+        const int row = dialog.targetRow();
+        const int col = dialog.targetColumn();
+        state.select(row, col, row, col);
+        grid->applySelection(state);
+        return;
+    }
     default:
         return;
     }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class CResultData;
@@ -95,6 +96,8 @@ public:
     // The function dialog; replaceable for tests. True with the text when confirmed.
     using FunctionAsker = std::function<bool(QWidget *parent, QString *function)>;
     static void setFunctionAsker(FunctionAsker asker);
+    // The entries the jump dialog is confirmed with instead of being shown; for tests.
+    static std::optional<std::pair<int, int>> &gotoAnswer();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -160,6 +160,13 @@ TEST_F(ResultViewCommands, sorting_hiding_null_and_information_act_on_the_grid)
 
     ASSERT_TRUE(run(Cmd::DataInfo));
     EXPECT_EQ(m_boxes.last(), m_data->GetObjectInfo());
+
+    // Numbers beyond the grid are reduced to its last row and column.
+    CResultView::gotoAnswer() = std::pair{999999, 2};
+    ASSERT_TRUE(run(Cmd::EditJump));
+    CResultView::gotoAnswer().reset();
+    EXPECT_EQ(m_grid->focusCell().row(), 2);
+    EXPECT_EQ(m_grid->focusCell().column(), 1);
 }
 
 TEST_F(ResultViewCommands, write_back_asks_writes_and_tells)
