@@ -347,6 +347,8 @@ CommandTarget::State CResultView::commandState(int id) const
             break;
         case Cmd::ShowAll:
         case Cmd::DataInfo:
+        case Cmd::EditFindNext:
+        case Cmd::EditFindPrevious:
             state.enabled = loaded;
             break;
         case Cmd::EditJump:
@@ -679,6 +681,8 @@ bool CResultView::isGridViewCommand(int id)
     case Cmd::SetCurrentDateTime:
     case Cmd::DataInfo:
     case Cmd::EditJump:
+    case Cmd::EditFindNext:
+    case Cmd::EditFindPrevious:
         return true;
     default:
         return false;
@@ -757,6 +761,20 @@ void CResultView::GridViewCommand(int id)
     case Cmd::DataInfo:
         box(model.GetObjectInfo(), QMessageBox::Information);
         return;
+    case Cmd::EditFindNext:
+    case Cmd::EditFindPrevious: {
+        // The direction stays as chosen for later searches. Without a search text the find
+        // dialog would open; it is not part of this view yet.
+        if (m_find.text.isEmpty())
+            return;
+        m_find.up = id == Cmd::EditFindPrevious;
+        const ResultFind::Outcome outcome = ResultFind(model, state).FindNext(m_find);
+        if (outcome.found)
+            grid->applySelection(state);
+        else
+            box(outcome.message, QMessageBox::Information);
+        return;
+    }
     case Cmd::EditJump: {
         const ResultGridState::Cell focus = state.focusCell();
         CDlgGoto dialog(grid->dataRowCount(), model.GetColumnCount(),

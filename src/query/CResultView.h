@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/ResultFind.h"
 #include "widgets/CommandTarget.h"
 
 #include <QList>
@@ -82,6 +83,9 @@ public:
     // Sorting, hiding and showing, NULL, the current date and time, and data information.
     void GridViewCommand(int id);
     static bool isGridViewCommand(int id);
+    // The find state of this view: search and replacement texts and options; it survives new
+    // results.
+    ResultFind::Options &findState() { return m_find; }
 
     // Hands generated SQL to an editor: formatted when "RsvSqlAutoBeaut" is 1, into a new
     // query window when "RsvSqlInNew" is 1, else appended to this window's editor and
@@ -123,4 +127,5 @@ private:
     StatusSink m_status;
     bool m_removing = false;
     std::unique_ptr<ResultFill> m_fill; // the fill settings of this view
+    ResultFind::Options m_find;
 };

@@ -167,6 +167,18 @@ TEST_F(ResultViewCommands, sorting_hiding_null_and_information_act_on_the_grid)
     CResultView::gotoAnswer().reset();
     EXPECT_EQ(m_grid->focusCell().row(), 2);
     EXPECT_EQ(m_grid->focusCell().column(), 1);
+
+    // F3 and Shift+F3 with the view's find state, wrapping.
+    m_view->findState().text = "p";
+    ASSERT_TRUE(run(Cmd::EditFindNext)); // from (2, 1) "pad" on: wraps to "pen"
+    EXPECT_EQ(m_grid->focusCell().row(), 0);
+    EXPECT_EQ(m_grid->focusCell().column(), 1);
+    ASSERT_TRUE(run(Cmd::EditFindPrevious));
+    EXPECT_EQ(m_grid->focusCell().row(), 2);
+    EXPECT_TRUE(m_view->findState().up);
+    m_view->findState().text = "zz";
+    ASSERT_TRUE(run(Cmd::EditFindNext));
+    EXPECT_EQ(m_boxes.last(), "文字列  'zz'  が見つかりません");
 }
 
 TEST_F(ResultViewCommands, write_back_asks_writes_and_tells)
