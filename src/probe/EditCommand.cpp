@@ -11,10 +11,14 @@
 #include "results/ResultExport.h"
 #include "results/ResultCopyText.h"
 #include "results/ResultEditCommands.h"
+#include "results/ResultFill.h"
+#include "results/ResultFind.h"
 #include "results/ResultGridState.h"
 #include "resultview/ResultTableModel.h"
+#include "results/ResultSort.h"
 
 #include <QEventLoop>
+#include <algorithm>
 #include <QObject>
 
 #include <optional>
@@ -89,6 +93,7 @@ public:
     EditScript(CResultData &model, bool gridEditable)
         : m_model(model)
         , m_commands(model, m_state, gridEditable)
+        , m_gridEditable(gridEditable)
     {
         m_state.setSize(model.GetDisplayRowCount(), model.GetColumnCount());
     }
@@ -119,6 +124,20 @@ private:
     void dump();
     void cellSql(ResultCellSql::Kind kind);
     void exportRows(int layout, const QString &path);
+    bool viewCommand(const QString &word, const QString &rest, const QStringList &args,
+                     QString *error);
+    bool fillCommand(const QString &word, const QStringList &args, QString *error);
+    void message(const QString &text)
+    {
+        if (!text.isEmpty())
+            print(QStringLiteral("message: ") + escaped(text));
+    }
+    void found(const ResultFind::Outcome &outcome)
+    {
+        message(outcome.message);
+        if (outcome.found)
+            print(QStringLiteral("> find: %1 %2").arg(outcome.cell.row).arg(outcome.cell.col));
+    }
     QString columns() const;
     QString modelLine() const;
 
@@ -129,6 +148,9 @@ private:
     CStringHistoryArray m_tableNameHistory;
     // The answer the table-name dialog gives the next time it opens; none = Cancel.
     std::optional<QString> m_tableNameAnswer;
+    bool m_gridEditable;
+    ResultFind::Options m_find; // the view's find state
+    ResultFill m_fill;          // the view's fill settings
     QString m_out;
 };
 
@@ -375,16 +397,197 @@ bool EditScript::run(const QString &line, QString *error)
         m_tableNameAnswer = unescaped(rest);
     } else if (word == QLatin1String("table-name-cancel")) {
         m_tableNameAnswer.reset();
+    } else if (viewCommand(word, rest, args, error) || fillCommand(word, args, error)) {
+        return error->isEmpty();
     } else {
-        // Commands of the view, copy and bulk-set families that are not built yet.
-        static const QStringList notBuilt = {
-            "null",        "now-date",     "now-time",       "now-datetime", "fill",
-            "sort",        "sort-custom",  "sort-rownumber", "jump",         "find",
-            "count",       "replace",      "replace-all",    "find-next",    "find-previous"};
-        if (!notBuilt.contains(word))
-            return bad(QStringLiteral("unknown command: ") + word);
-        print(QStringLiteral("disabled"));
+        return bad(QStringLiteral("unknown command: ") + word);
     }
+    return true;
+}
+
+// Sorting, jump, find, count and replace. False when word is none of them; *error is set
+// for bad arguments.
+bool EditScript::viewCommand(const QString &word, const QString &rest, const QStringList &args,
+                             QString *error)
+{
+    const bool hasRows = m_model.GetDisplayRowCount() > 0;
+    if (word == QLatin1String("sort")) {
+        if (args.size() != 1
+            || (args[0] != QLatin1String("asc") && args[0] != QLatin1String("desc")))
+            *error = QStringLiteral("sort needs asc or desc");
+        else if (!ResultSort::SortSelectedColumns(m_model, m_state,
+                                                  args[0] == QLatin1String("asc")))
+            print(QStringLiteral("disabled"));
+    } else if (word == QLatin1String("sort-custom")) {
+        QList<int> cols;
+        QList<bool> ascending;
+        for (const QString &arg : args) {
+            int col = -1;
+            if (arg.size() < 2 || !(arg.endsWith(QLatin1Char('+')) || arg.endsWith(QLatin1Char('-')))
+                || !number(arg.chopped(1), &col) || col < 0 || col >= m_model.GetColumnCount()
+                || cols.contains(col)) {
+                *error = QStringLiteral("sort-custom needs C+ or C- for each column once");
+                return true;
+            }
+            cols.append(col);
+            ascending.append(arg.endsWith(QLatin1Char('+')));
+        }
+        if (!hasRows)
+            print(QStringLiteral("disabled"));
+        else
+            ResultSort::SortByKeys(m_model, ResultSort::KeysFor(m_model, cols, ascending));
+    } else if (word == QLatin1String("sort-rownumber")) {
+        if (!hasRows)
+            print(QStringLiteral("disabled"));
+        else
+            ResultSort::SortByRowNumber(m_model);
+    } else if (word == QLatin1String("jump")) {
+        int row = 0, col = 0;
+        if (args.size() != 2 || !number(args[0], &row) || !number(args[1], &col)) {
+            *error = QStringLiteral("jump needs ROW COL");
+        } else if (!hasRows || m_model.GetColumnCount() == 0) {
+            print(QStringLiteral("disabled"));
+        } else if (row < 1 || row > 100000000 || col < 1 || col > 100000000) {
+            message(QStringLiteral("1 から 100000000 までの整数を入力してください。"));
+        } else {
+            row = qMin(row, m_model.GetDisplayRowCount()) - 1;
+            col = qMin(col, m_model.GetColumnCount()) - 1;
+            m_state.select(row, col, row, col);
+            print(QStringLiteral("> jump: %1 %2").arg(row).arg(col));
+        }
+    } else if (word == QLatin1String("find") || word == QLatin1String("count")
+               || word == QLatin1String("replace") || word == QLatin1String("replace-all")) {
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        const QString opts = blank < 0 ? rest : rest.left(blank);
+        const bool optsOk = opts == QLatin1String("-")
+            || (!opts.isEmpty()
+                && std::all_of(opts.begin(), opts.end(), [](QChar c) {
+                       return QStringLiteral("cwaukn").contains(c);
+                   }));
+        if (!optsOk) {
+            *error = word + QStringLiteral(" needs OPTS TEXT");
+            return true;
+        }
+        const QString text = blank < 0 ? QString() : unescaped(rest.mid(blank + 1));
+        ResultFind::Options &o = m_find;
+        o.matchCase = opts.contains(QLatin1Char('c'));
+        o.wholeWord = opts.contains(QLatin1Char('w'));
+        o.wholeCell = opts.contains(QLatin1Char('a'));
+        o.up = opts.contains(QLatin1Char('u'));
+        o.byColumns = opts.contains(QLatin1Char('k'));
+        o.columnNames = opts.contains(QLatin1Char('n'));
+        o.text = text;
+        if (word.startsWith(QLatin1String("replace"))) {
+            const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+            o.text = tab < 0 ? text : text.left(tab);
+            o.replacement = tab < 0 ? QString() : text.mid(tab + 1);
+        }
+        ResultFind find(m_model, m_state);
+        if (word == QLatin1String("find"))
+            found(find.FindNext(o));
+        else if (word == QLatin1String("count"))
+            found(find.Count(o));
+        else if (word == QLatin1String("replace"))
+            found(find.Replace(o));
+        else
+            found(find.ReplaceAll(o));
+    } else if (word == QLatin1String("find-next") || word == QLatin1String("find-previous")) {
+        // With no search text yet the program opens the find dialog instead.
+        if (!m_find.text.isEmpty()) {
+            m_find.up = word == QLatin1String("find-previous");
+            found(ResultFind(m_model, m_state).FindNext(m_find));
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// NULL, the current date and time, and the bulk data set dialog. False when word is none of
+// them.
+bool EditScript::fillCommand(const QString &word, const QStringList &args, QString *error)
+{
+    static const QStringList words = {"null", "now-date", "now-time", "now-datetime", "fill"};
+    if (!words.contains(word))
+        return false;
+    if (!m_state.hasSelection()) {
+        print(QStringLiteral("disabled"));
+        return true;
+    }
+    if (word == QLatin1String("null")) {
+        message(ResultFill::SetNull(m_model, m_state, m_gridEditable));
+        return true;
+    }
+    ResultFill::Settings &settings = m_fill.settings();
+    if (word.startsWith(QLatin1String("now-"))) {
+        settings.method = 0;
+        settings.kind = 0;
+        settings.text = ResultFill::NowText(word == QLatin1String("now-date")   ? ResultFill::NowDate
+                                            : word == QLatin1String("now-time") ? ResultFill::NowTime
+                                                                              : ResultFill::NowDateTime);
+        m_fill.FillAll(m_model, m_state, m_gridEditable);
+        return true;
+    }
+    // The dialog's values with the given fields changed.
+    ResultFill::Settings entered = settings;
+    for (const QString &arg : args) {
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? arg : arg.left(eq);
+        const QString value = eq < 0 ? QString() : arg.mid(eq + 1);
+        bool ok = true;
+        const auto integer = [&](int *field) { *field = value.toInt(&ok); };
+        const auto real = [&](double *field) { *field = value.toDouble(&ok); };
+        if (key == QLatin1String("method"))
+            integer(&entered.method);
+        else if (key == QLatin1String("kind"))
+            integer(&entered.kind);
+        else if (key == QLatin1String("text"))
+            entered.text = unescaped(QString(value).replace(QLatin1String("\\x20"), QLatin1String(" ")));
+        else if (key == QLatin1String("from"))
+            real(&entered.from);
+        else if (key == QLatin1String("to"))
+            real(&entered.to);
+        else if (key == QLatin1String("decimal"))
+            integer(&entered.decimalMode);
+        else if (key == QLatin1String("decimals"))
+            integer(&entered.decimals);
+        else if (key == QLatin1String("increment"))
+            real(&entered.increment);
+        else if (key == QLatin1String("zero")) {
+            int zero = 0;
+            integer(&zero);
+            entered.zeroPadding = zero != 0;
+        } else if (key == QLatin1String("digits"))
+            integer(&entered.digits);
+        else if (key == QLatin1String("datefrom")) {
+            entered.dateFrom = QDate::fromString(value, QStringLiteral("yyyy/MM/dd"));
+            ok = entered.dateFrom.isValid();
+        } else if (key == QLatin1String("dateinc"))
+            integer(&entered.dateIncrement);
+        else if (key == QLatin1String("dateunit"))
+            integer(&entered.dateUnit);
+        else if (key == QLatin1String("range"))
+            integer(&entered.range);
+        else if (key == QLatin1String("order"))
+            integer(&entered.order);
+        else {
+            *error = QStringLiteral("unknown fill field: ") + key;
+            return true;
+        }
+        if (!ok) {
+            message(key == QLatin1String("datefrom") ? QStringLiteral("日付を入力してください。")
+                                                     : QStringLiteral("数値を入力してください。"));
+            return true;
+        }
+    }
+    entered.kind = ResultFill::CorrectedKind(entered.method, entered.kind);
+    const QString refused = ResultFill::Check(entered);
+    if (!refused.isEmpty()) {
+        message(refused);
+        return true;
+    }
+    settings = entered;
+    m_fill.FillAll(m_model, m_state, m_gridEditable);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "CChildFrame.h"
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
+#include "resultview/CDlgGoto.h"
 #include "resultview/CDlgSetFunc.h"
 #include "results/ResultCellSql.h"
 #include "results/ResultCopyText.h"
@@ -18,6 +19,8 @@
 #include "CDlgSetTableName.h"
 #include "platform/CStringHistoryArray.h"
 #include "results/ResultEditCommands.h"
+#include "results/ResultFill.h"
+#include "results/ResultSort.h"
 #include "results/ResultGridState.h"
 #include "sql/CSqlParser.h"
 
@@ -338,6 +341,8 @@ CStringHistoryArray &tableNameHistory()
 
 bool CResultView::handlesCommand(int id) const
 {
+    if (isGridViewCommand(id))
+        return true;
     switch (id) {
     case Cmd::AddRow:
     case Cmd::DeleteRows:
@@ -378,6 +383,27 @@ CommandTarget::State CResultView::commandState(int id) const
     State state;
     CResultGrid *grid = currentGrid();
     const bool loaded = grid && grid->isLoaded();
+    if (isGridViewCommand(id)) {
+        const bool rows = loaded && grid->dataRowCount() > 0;
+        switch (id) {
+        case Cmd::SortRowNumber:
+            state.enabled = rows;
+            break;
+        case Cmd::ShowAll:
+        case Cmd::DataInfo:
+        case Cmd::EditFindNext:
+        case Cmd::EditFindPrevious:
+            state.enabled = loaded;
+            break;
+        case Cmd::EditJump:
+            state.enabled = rows && grid->model()->columnCount() > 0;
+            break;
+        default:
+            state.enabled = loaded && grid->hasSelectedCells();
+            break;
+        }
+        return state;
+    }
     switch (id) {
     case Cmd::AddRow:
         state.enabled = loaded && (grid->resultData()->GetEditMode() & CResultData::EditInsert);
@@ -454,6 +480,10 @@ void CResultView::runCommand(int id)
     }
     if (!commandState(id).enabled)
         return;
+    if (isGridViewCommand(id)) {
+        GridViewCommand(id);
+        return;
+    }
     switch (id) {
     case Cmd::AddRow:
         AddRowsCommand();
@@ -792,4 +822,144 @@ void CResultView::ExportCommand(int id)
     QApplication::restoreOverrideCursor();
     if (!written && !error.isEmpty())
         box(error, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+std::optional<std::pair<int, int>> &CResultView::gotoAnswer()
+{
+    static std::optional<std::pair<int, int>> answer;
+    return answer;
+}
+
+bool CResultView::isGridViewCommand(int id)
+{
+    switch (id) {
+    case Cmd::SortAscending:
+    case Cmd::SortDescending:
+    case Cmd::SortRowNumber:
+    case Cmd::HideColumns:
+    case Cmd::HideRows:
+    case Cmd::ShowColumns:
+    case Cmd::ShowRows:
+    case Cmd::ShowAll:
+    case Cmd::SetNull:
+    case Cmd::SetCurrentDate:
+    case Cmd::SetCurrentTime:
+    case Cmd::SetCurrentDateTime:
+    case Cmd::DataInfo:
+    case Cmd::EditJump:
+    case Cmd::EditFindNext:
+    case Cmd::EditFindPrevious:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CResultView::GridViewCommand(int id)
+{
+    CResultGrid *grid = currentGrid();
+    if (!grid || !grid->isLoaded())
+        return;
+    CResultData &model = *grid->resultData();
+    ResultGridState state = grid->gridState();
+    switch (id) {
+    case Cmd::SortAscending:
+    case Cmd::SortDescending:
+        ResultSort::SortSelectedColumns(model, state, id == Cmd::SortAscending);
+        grid->refreshRows();
+        break;
+    case Cmd::SortRowNumber:
+        ResultSort::SortByRowNumber(model);
+        grid->refreshRows();
+        break;
+    case Cmd::HideColumns:
+    case Cmd::HideRows:
+    case Cmd::ShowColumns:
+    case Cmd::ShowRows:
+    case Cmd::ShowAll: {
+        if (id == Cmd::HideColumns)
+            state.hideSelectedColumns();
+        else if (id == Cmd::HideRows)
+            state.hideSelectedRows();
+        else if (id == Cmd::ShowColumns)
+            state.showColumnsAroundSelection();
+        else if (id == Cmd::ShowRows)
+            state.showRowsAroundSelection();
+        else
+            state.showAll();
+        bool shown = false;
+        for (int c = 0; c < state.columnCount(); ++c) {
+            if (state.isColumnHidden(c) != grid->isColumnHidden(c)) {
+                shown = shown || !state.isColumnHidden(c);
+                grid->setColumnHidden(c, state.isColumnHidden(c));
+            }
+        }
+        for (int r = 0; r < state.rowCount(); ++r) {
+            if (state.isRowHidden(r) != grid->isRowHidden(r))
+                grid->setRowHidden(r, state.isRowHidden(r));
+        }
+        if (shown)
+            grid->fitColumns();
+        break;
+    }
+    case Cmd::SetNull: {
+        const QString message = ResultFill::SetNull(model, state, grid->isEditable());
+        afterEdit(grid, false);
+        if (!message.isEmpty())
+            box(message, QMessageBox::Information);
+        return;
+    }
+    case Cmd::SetCurrentDate:
+    case Cmd::SetCurrentTime:
+    case Cmd::SetCurrentDateTime: {
+        if (!m_fill)
+            m_fill = std::make_unique<ResultFill>();
+        ResultFill::Settings &settings = m_fill->settings();
+        settings.method = 0;
+        settings.kind = 0;
+        settings.text = ResultFill::NowText(id == Cmd::SetCurrentDate   ? ResultFill::NowDate
+                                            : id == Cmd::SetCurrentTime ? ResultFill::NowTime
+                                                                        : ResultFill::NowDateTime);
+        m_fill->FillAll(model, state, grid->isEditable());
+        afterEdit(grid, false);
+        return;
+    }
+    case Cmd::DataInfo:
+        box(model.GetObjectInfo(), QMessageBox::Information);
+        return;
+    case Cmd::EditFindNext:
+    case Cmd::EditFindPrevious: {
+        // The direction stays as chosen for later searches. Without a search text the find
+        // dialog would open; it is not part of this view yet.
+        if (m_find.text.isEmpty())
+            return;
+        m_find.up = id == Cmd::EditFindPrevious;
+        const ResultFind::Outcome outcome = ResultFind(model, state).FindNext(m_find);
+        if (outcome.found)
+            grid->applySelection(state);
+        else
+            box(outcome.message, QMessageBox::Information);
+        return;
+    }
+    case Cmd::EditJump: {
+        const ResultGridState::Cell focus = state.focusCell();
+        CDlgGoto dialog(grid->dataRowCount(), model.GetColumnCount(),
+                        focus.isValid() ? focus.row + 1 : 1, focus.isValid() ? focus.col + 1 : 1,
+                        this);
+        if (gotoAnswer())
+            dialog.setEntries(gotoAnswer()->first, gotoAnswer()->second);
+        else if (dialog.exec() != QDialog::Accepted)
+            return;
+        const int row = dialog.targetRow();
+        const int col = dialog.targetColumn();
+        state.select(row, col, row, col);
+        grid->applySelection(state);
+        return;
+    }
+    default:
+        return;
+    }
+    grid->viewport()->update();
+    grid->horizontalHeader()->viewport()->update();
+    grid->verticalHeader()->viewport()->update();
 }

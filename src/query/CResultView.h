@@ -1,15 +1,18 @@
 #pragma once
 
+#include "results/ResultFind.h"
 #include "widgets/CommandTarget.h"
 
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class CResultData;
 class CResultGrid;
 class ResultEditCommands;
+class ResultFill;
 class ResultGridState;
 class CResultMessage;
 class QStackedWidget;
@@ -81,6 +84,12 @@ public:
     void ExportCommand(int id);
     void CutCommand();
     void PasteCommand();
+    // Sorting, hiding and showing, NULL, the current date and time, and data information.
+    void GridViewCommand(int id);
+    static bool isGridViewCommand(int id);
+    // The find state of this view: search and replacement texts and options; it survives new
+    // results.
+    ResultFind::Options &findState() { return m_find; }
 
     // Hands generated SQL to an editor: formatted when "RsvSqlAutoBeaut" is 1, into a new
     // query window when "RsvSqlInNew" is 1, else appended to this window's editor and
@@ -95,6 +104,8 @@ public:
     // The function dialog; replaceable for tests. True with the text when confirmed.
     using FunctionAsker = std::function<bool(QWidget *parent, QString *function)>;
     static void setFunctionAsker(FunctionAsker asker);
+    // The entries the jump dialog is confirmed with instead of being shown; for tests.
+    static std::optional<std::pair<int, int>> &gotoAnswer();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -119,4 +130,6 @@ private:
     int m_total = 0;
     StatusSink m_status;
     bool m_removing = false;
+    std::unique_ptr<ResultFill> m_fill; // the fill settings of this view
+    ResultFind::Options m_find;
 };

@@ -178,6 +178,19 @@ public:
     const std::vector<int> &GetDisplayOrder() const { return m_order; }
     bool SetDisplayOrder(std::vector<int> order);
 
+    // The sort specification (drives the header images) and the row-number sort flag, which
+    // is set after loading and cleared by every column sort.
+    struct SortKey
+    {
+        int column = 0;
+        int valueClass = ResultColumn::Numeric;
+        bool ascending = true;
+    };
+    const QList<SortKey> &GetSortSpec() const { return m_sortSpec; }
+    void SetSortSpec(const QList<SortKey> &keys) { m_sortSpec = keys; }
+    bool GetRowNumberSortFlag() const { return m_rowNumberSortFlag; }
+    void SetRowNumberSortFlag(bool set) { m_rowNumberSortFlag = set; }
+
     // Changes to the fetched rows themselves, for a write-back that made the database match:
     // a row's values replaced, and fetched rows removed (every key above a removed one
     // decreases by one; the display order follows). AddRow appends one.
@@ -229,6 +242,8 @@ private:
     std::vector<Chunk> m_chunks;
     std::vector<RowRef> m_rows;
     std::vector<int> m_order;
+    QList<SortKey> m_sortSpec;
+    bool m_rowNumberSortFlag = true;
 
     QList<ChangeRecord> m_changes;
     QHash<int, int> m_changeIndex; // key -> index in m_changes

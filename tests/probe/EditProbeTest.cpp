@@ -209,3 +209,88 @@ TEST(EditProbe, table_name_answers_once_and_no_answer_cancels)
               "> sql: DELETE FROM t2 WHERE id = 1 AND name = 'a';\\r\\n"
               "DELETE FROM t2 WHERE id = 2 AND name = 'b';\\r\\n\n");
 }
+
+TEST(EditProbe, sorting_jump_find_count_and_replace)
+{
+    Edit edit;
+    const ProbeOutput out = edit.run("sort-rownumber\n"
+                                     "select 0 2 0 2\n"
+                                     "sort asc\n" // a NULL comes first, by its marker
+                                     "dump\n"
+                                     "sort-custom 1-\n"
+                                     "jump 999999 2\n"
+                                     "find - b\n"
+                                     "count - a\n"
+                                     "find n ID\n"
+                                     "replace-all - b\\tbb\n"
+                                     "find-previous\n"
+                                     "find a zz\n"
+                                     "select-none\n"
+                                     "sort desc\n"
+                                     "undo\n"
+                                     "dump\n");
+    ASSERT_EQ(out.exitCode, 0) << out.errText().toStdString();
+    EXPECT_EQ(out.outText(), "> dump: id\tname\tn\n"
+                             "2\t1\t1:2\t1:b\t1:<NULL>\n"
+                             "1\t1\t1:1\t1:a\t1:10\n"
+                             "3\t1\t1:3\t1:c\t1:30\n"
+                             "hidden: rows  cols \n"
+                             "> jump: 2 1\n"
+                             "> find: 1 1\n"
+                             "message: 文字列  'a'  が 1 個見つかりました\n"
+                             "> find: -1 0\n"
+                             "message:  1 個のアイテムを置換しました。\n"
+                             "> find: 1 1\n"
+                             "message: 文字列  'zz'  が見つかりません\n"
+                             "disabled\n"
+                             "> undo: 1 1\n"
+                             "> dump: id\tname\tn\n"
+                             "3\t1\t1:3\t1:c\t1:30\n"
+                             "2\t1\t1:2\t1:b\t1:<NULL>\n"
+                             "1\t1\t1:1\t1:a\t1:10\n"
+                             "hidden: rows  cols \n");
+    EXPECT_EQ(edit.run("find x y\n").exitCode, 2);
+}
+
+TEST(EditProbe, fill_null_and_their_messages)
+{
+    Edit edit;
+    const ProbeOutput out = edit.run("fill method=2\n"
+                                     "select 0 1 2 1\n"
+                                     "fill method=2 kind=1 from=1 zero=1 digits=3\n"
+                                     "fill method=2 kind=2 dateinc=101 dateunit=0\n"
+                                     "dump\n"
+                                     "fill method=2 kind=2 datefrom=2008/01/31 dateunit=1\n"
+                                     "dump\n"
+                                     "undo\n"
+                                     "select 0 0 2 0\n"
+                                     "null\n"
+                                     "select 0 1 1 2\n"
+                                     "null\n"
+                                     "select 2 1 2 1\n"
+                                     "fill method=0 kind=0 text=a\\x20b\n"
+                                     "dump\n");
+    ASSERT_EQ(out.exitCode, 0) << out.errText().toStdString();
+    EXPECT_EQ(out.outText(),
+              "disabled\n"
+              "message: 日付の増分値は次の範囲で指定してください。\\n年: -100 ～ 100\\n月: -1200 ～ "
+              "1200\\n日: -36500 ～ 36500\\n時: -21474836 ～ 21474836\\n分: -214748364 ～ "
+              "214748364\\n秒: -1073741823 ～ 1073741823\n"
+              "> dump: id\tname\tn\n"
+              "1\t2\t3:1\t2:001\t3:10\n"
+              "2\t2\t3:2\t2:002\t3:<NULL>\n"
+              "3\t2\t3:3\t2:003\t3:30\n"
+              "hidden: rows  cols \n"
+              "> dump: id\tname\tn\n"
+              "1\t2\t3:1\t2:2008/01/31\t3:10\n"
+              "2\t2\t3:2\t2:2008/02/29\t3:<NULL>\n"
+              "3\t2\t3:3\t2:2008/03/31\t3:30\n"
+              "hidden: rows  cols \n"
+              "> undo: 0 1\n"
+              "message: 選択したデータにはNULLをセットできる項目がありませんでした\n"
+              "> dump: id\tname\tn\n"
+              "1\t2\t3:1\t2:<NULL>\t2:<NULL>\n"
+              "2\t2\t3:2\t2:<NULL>\t3:<NULL>\n"
+              "3\t2\t3:3\t2:a b\t3:30\n"
+              "hidden: rows  cols \n");
+}

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "connections/CDBConnections.h"
 #include "db/CADODatabase.h"
+#include "db/FieldText.h"
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
 #include "query/CChildFrame.h"
@@ -126,6 +127,59 @@ TEST_F(ResultViewCommands, paste_and_cut_are_one_step_each_and_undo_focuses_the_
     EXPECT_FALSE(m_view->commandState(Cmd::EditUndo).enabled);
     ASSERT_TRUE(run(Cmd::EditRedo));
     EXPECT_EQ(m_data->GetCellText(1, 1), "x");
+}
+
+TEST_F(ResultViewCommands, sorting_hiding_null_and_information_act_on_the_grid)
+{
+    EXPECT_FALSE(m_view->commandState(Cmd::SortAscending).enabled);
+    m_grid->selectCells(0, 1, 0, 1);
+    ASSERT_TRUE(run(Cmd::SortAscending));
+    EXPECT_EQ(m_grid->model()->index(0, 1).data().toString(), "ink");
+    EXPECT_EQ(m_grid->model()->index(2, 1).data().toString(), "pen");
+    ASSERT_TRUE(run(Cmd::SortRowNumber)); // ascending after a column sort
+    EXPECT_EQ(m_data->GetCellText(0, 1), "pen");
+
+    m_grid->selectCells(0, 2, 1, 2);
+    ASSERT_TRUE(run(Cmd::HideColumns));
+    EXPECT_TRUE(m_grid->isColumnHidden(2));
+    m_grid->selectCells(1, 0, 1, 0);
+    ASSERT_TRUE(run(Cmd::HideRows));
+    EXPECT_TRUE(m_grid->isRowHidden(1));
+    ASSERT_TRUE(run(Cmd::ShowAll));
+    EXPECT_FALSE(m_grid->isColumnHidden(2));
+    EXPECT_FALSE(m_grid->isRowHidden(1));
+    EXPECT_GT(m_grid->columnWidth(2), 0);
+
+    // name is NOT NULL, n takes NULL; the key never does.
+    m_grid->selectCells(0, 0, 0, 1);
+    ASSERT_TRUE(run(Cmd::SetNull));
+    EXPECT_EQ(m_boxes.value(0), "選択したデータにはNULLをセットできる項目がありませんでした");
+    m_grid->selectCells(0, 0, 2, 2);
+    ASSERT_TRUE(run(Cmd::SetNull));
+    EXPECT_EQ(m_data->GetCellText(0, 2), NullMarker);
+    EXPECT_EQ(m_data->UndoStack().size(), 1);
+
+    ASSERT_TRUE(run(Cmd::DataInfo));
+    EXPECT_EQ(m_boxes.last(), m_data->GetObjectInfo());
+
+    // Numbers beyond the grid are reduced to its last row and column.
+    CResultView::gotoAnswer() = std::pair{999999, 2};
+    ASSERT_TRUE(run(Cmd::EditJump));
+    CResultView::gotoAnswer().reset();
+    EXPECT_EQ(m_grid->focusCell().row(), 2);
+    EXPECT_EQ(m_grid->focusCell().column(), 1);
+
+    // F3 and Shift+F3 with the view's find state, wrapping.
+    m_view->findState().text = "p";
+    ASSERT_TRUE(run(Cmd::EditFindNext)); // from (2, 1) "pad" on: wraps to "pen"
+    EXPECT_EQ(m_grid->focusCell().row(), 0);
+    EXPECT_EQ(m_grid->focusCell().column(), 1);
+    ASSERT_TRUE(run(Cmd::EditFindPrevious));
+    EXPECT_EQ(m_grid->focusCell().row(), 2);
+    EXPECT_TRUE(m_view->findState().up);
+    m_view->findState().text = "zz";
+    ASSERT_TRUE(run(Cmd::EditFindNext));
+    EXPECT_EQ(m_boxes.last(), "文字列  'zz'  が見つかりません");
 }
 
 TEST_F(ResultViewCommands, write_back_asks_writes_and_tells)
