@@ -161,16 +161,21 @@ QList<int> CChildFrame::StatusPaneWidths(int total, const QList<int> &needed)
     for (int i = 0; i < 4; ++i)
         widths << base[i] + extra / 4 + (i < extra % 4 ? 1 : 0);
     // The last pane (the object information) is never cut while the others can give way:
-    // it grows to its text, taken from the widest of the others down to their base widths.
+    // it grows to its text, taken from the others down to their base widths, and never below
+    // what their own texts need.
+    int floor[3];
+    for (int i = 0; i < 3; ++i)
+        floor[i] = qMin(widths[i], qMax(base[i], needed.value(i)));
     int missing = needed.value(3) - widths[3];
     while (missing > 0) {
         int widest = -1;
         for (int i = 0; i < 3; ++i)
-            if (widths[i] > base[i] && (widest < 0 || widths[i] - base[i] > widths[widest] - base[widest]))
+            if (widths[i] > floor[i]
+                && (widest < 0 || widths[i] - floor[i] > widths[widest] - floor[widest]))
                 widest = i;
         if (widest < 0)
             break;
-        const int give = qMin(missing, qMax(1, (widths[widest] - base[widest]) / 2));
+        const int give = qMin(missing, qMax(1, (widths[widest] - floor[widest]) / 2));
         widths[widest] -= give;
         widths[3] += give;
         missing -= give;
@@ -209,8 +214,7 @@ void CChildFrame::setStatusText(int pane, const QString &text)
     shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_panes[pane]->setText(shown.trimmed());
     m_panes[pane]->setToolTip(shown == text ? QString() : text);
-    if (pane == 3)
-        layOutStatusPanes();
+    layOutStatusPanes();
 }
 
 QString CChildFrame::statusText(int pane) const

@@ -169,14 +169,16 @@ void CTabFilelist::paintEvent(QPaintEvent *)
         QStyleOptionTab option;
         option.initFrom(this);
         option.rect = m_rects.value(i);
-        option.text = m_items.at(i).title;
         option.shape = QTabBar::RoundedNorth;
         option.position = QStyleOptionTab::Middle;
         if (i == m_current)
             option.state |= QStyle::State_Selected;
         else
             option.state &= ~QStyle::State_Selected;
-        painter.drawControl(QStyle::CE_TabBarTab, option);
+        // The shape by the style, the text centred by us: the style's own text placement
+        // assumes a QTabBar and cuts the text of a tab drawn elsewhere.
+        painter.drawControl(QStyle::CE_TabBarTabShape, option);
+        painter.drawText(option.rect, Qt::AlignCenter, m_items.at(i).title);
     }
 }
 

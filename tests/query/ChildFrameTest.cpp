@@ -325,6 +325,8 @@ TEST(StatusPanes, base_widths_share_the_rest_and_the_object_pane_fits_its_text)
         // A long object text takes width from the others, never below their base widths.
         {770, {0, 0, 0, 300}, {160, 110, 200, 300}},
         {400, {0, 0, 0, 500}, {120, 60, 150, 70}},
+        // The others keep what their own texts need.
+        {770, {0, 140, 240, 400}, {120, 140, 240, 270}},
     };
     for (const auto &c : cases) {
         const QList<int> widths = CChildFrame::StatusPaneWidths(c.total, c.needed);
