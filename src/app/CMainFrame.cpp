@@ -14,6 +14,7 @@
 #include "widgets/AppIcons.h"
 #include "widgets/CTabFilelist.h"
 #include "widgets/CommandIds.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/PagePrinter.h"
 
 #include <QAction>
@@ -46,15 +47,6 @@ namespace {
 
 const QString kBarSection = QStringLiteral("BarSetting");
 
-// Restores the wait cursor when it goes out of scope.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

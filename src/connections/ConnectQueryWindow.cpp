@@ -1,4 +1,5 @@
 #include "ConnectQueryWindow.h"
+#include "widgets/WaitCursor.h"
 
 #include "CDBConnections.h"
 #include "CDlgDBConnect.h"
@@ -15,15 +16,6 @@ namespace {
 
 constexpr Ado::Status AuthenticationFailed = 0x80040E4D;
 
-// Restores the cursor when the scope ends, however it ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 void status(const ConnectRequest &request, const QString &text)
 {

@@ -15,6 +15,7 @@
 #include "sql/CSqlParser.h"
 #include "resultview/CResultGrid.h"
 #include "widgets/CommandIds.h"
+#include "widgets/WaitCursor.h"
 #include "widgets/PagePrinter.h"
 
 #include <QApplication>
@@ -47,12 +48,6 @@ CChildFrame::ChangeScriptHandler &changeScriptHandler()
     return handler;
 }
 
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 CChildFrame::CChildFrame(QWidget *parent)

@@ -1,4 +1,5 @@
 #include "CQorvaneDoc.h"
+#include "widgets/WaitCursor.h"
 
 #include "CChildFrame.h"
 #include "CResultView.h"
@@ -30,12 +31,6 @@ CQorvaneDoc::Ui &ui()
     return instance;
 }
 
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 int defaultQuestion(QWidget *parent, CQorvaneDoc::QuestionKind kind, const QString &text,
                     bool noToAll)
