@@ -178,7 +178,7 @@ public:
     const std::vector<int> &GetDisplayOrder() const { return m_order; }
     bool SetDisplayOrder(std::vector<int> order);
 
-    // The sort specification (drives the header images) and the row-number sort flag, which
+    // The sort keys in force (they drive the header images) and the row-number sort flag, which
     // is set after loading and cleared by every column sort.
     struct SortKey
     {

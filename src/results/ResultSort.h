@@ -19,7 +19,7 @@ public:
     // Ordinal, case-sensitive.
     static int CompareText(QStringView a, QStringView b);
 
-    // Stores the keys as the model's sort specification, clears the row-number flag and
+    // Stores the keys as the model's sort keys, clears the row-number flag and
     // sorts. An empty key list sorts with every row equal.
     static void SortByKeys(CResultData &model, const QList<CResultData::SortKey> &keys);
     // 32826, 32827: every column with a selected cell, left to right, in one direction.
