@@ -23,6 +23,8 @@
 #include "results/ResultSort.h"
 #include "results/ResultGridState.h"
 #include "sql/CSqlParser.h"
+#include "widgets/StepProgress.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -276,13 +278,6 @@ CResultView::FunctionAsker &functionAsker()
     static CResultView::FunctionAsker asker;
     return asker;
 }
-
-// The wait cursor for the length of a command.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool isEditCommand(int id)
 {
@@ -761,7 +756,7 @@ void CResultView::CopyHeaderCommand()
 void CResultView::CopyHtmlCommand()
 {
     CResultGrid *grid = currentGrid();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const CResultData &data = *grid->resultData();
     const QFontInfo font(grid->font());
     const auto copy = ResultCopyText::FormattedCopy(
@@ -774,7 +769,6 @@ void CResultView::CopyHtmlCommand()
     mime->setData(QStringLiteral("HTML Format"), copy.html);
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setMimeData(mime);
-    QApplication::restoreOverrideCursor();
 }
 
 void CResultView::CellSqlCommand(int id)
@@ -804,22 +798,28 @@ void CResultView::ExportCommand(int id)
         "タブ区切りテキストファイル(*.txt);;すべてのファイル(*.*)",
         "カンマ区切りCSVファイル(*.csv);;すべてのファイル(*.*)",
         "SQL ファイル(*.sql);;すべてのファイル(*.*)"};
-    QFileDialog dialog(this, QString(), data.GetTableName(), QString::fromUtf8(filters[layout]));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().first();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString path;
+    if (exportPathAnswer()) {
+        path = *exportPathAnswer();
+    } else {
+        QFileDialog dialog(this, QString(), data.GetTableName(),
+                           QString::fromUtf8(filters[layout]));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        path = dialog.selectedFiles().first();
+    }
     QString error;
-    // Events are taken between pieces of rows so the window stays responsive.
-    const bool written = ResultExport::ExportRows(data, path, layout, nullptr, nullptr, &error,
-                                                  [](qint64, qint64) {
-                                                      QApplication::processEvents(
-                                                          QEventLoop::ExcludeUserInputEvents);
-                                                      return true;
-                                                  });
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        WaitCursor wait;
+        StepProgress progress(QStringLiteral("ファイルへ出力中..."), this);
+        written = ResultExport::ExportRows(data, path, layout, nullptr, nullptr, &error,
+                                           [&progress](qint64 done, qint64 total) {
+                                               return progress.step(done, total);
+                                           });
+    }
     if (!written && !error.isEmpty())
         box(error, QMessageBox::Critical, QMessageBox::Ok);
 }
@@ -827,6 +827,12 @@ void CResultView::ExportCommand(int id)
 std::optional<std::pair<int, int>> &CResultView::gotoAnswer()
 {
     static std::optional<std::pair<int, int>> answer;
+    return answer;
+}
+
+std::optional<QString> &CResultView::exportPathAnswer()
+{
+    static std::optional<QString> answer;
     return answer;
 }
 

@@ -106,6 +106,8 @@ public:
     static void setFunctionAsker(FunctionAsker asker);
     // The entries the jump dialog is confirmed with instead of being shown; for tests.
     static std::optional<std::pair<int, int>> &gotoAnswer();
+    // The file the export commands write instead of asking with the save dialog; for tests.
+    static std::optional<QString> &exportPathAnswer();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -16,7 +16,7 @@ class ResultExport
 public:
     enum Layout { Fixed = 0, Tab = 1, Csv = 2, Insert = 3 };
 
-    // Called every few thousand rows with the rows written so far; false cancels the export.
+    // Called every few rows with the rows written so far; false cancels the export.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
 
     // With no lists every fetched row and every column. False with the file error's message
@@ -36,5 +36,5 @@ public:
     // The field width of a column: the larger of its display width and its defined size.
     static int FixedWidth(const CResultData &model, int col);
 
-    static constexpr int ProgressStep = 5000;
+    static constexpr int ProgressStep = 64;
 };
