@@ -11,27 +11,6 @@ const char *const Usage = "usage: generate \"<connection string>\" "
                           "select-star|select|insert|update|delete|exec "
                           "[--columns NAME,NAME,...] OBJECT...";
 
-// "\" as "\\", tab, CR and LF as "\t", "\r", "\n", any other control character as "\xNN".
-QString escaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-            else
-                out += c;
-        }
-    }
-    return out;
-}
-
 // The object's type as the tree knows it: the catalogue's classification of schema and name.
 SchemaObjectRef treeObject(CDBInfo &catalogue, const CADODatabase *session, const QString &name)
 {
@@ -96,7 +75,7 @@ int runGenerate(const QStringList &arguments)
         text = SchemaStatements::GenerateForObjects(catalogue, &session, objects, kind->kind,
                                                     kind->withColumns);
     }
-    Probe::out(escaped(text) + QLatin1Char('\n'));
+    Probe::out(Probe::escape(text) + QLatin1Char('\n'));
     return 0;
 }
 

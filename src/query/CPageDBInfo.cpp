@@ -17,6 +17,7 @@
 #include "widgets/CommandIds.h"
 #include "widgets/CopyKeyFilter.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/CommandMenu.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -434,11 +435,7 @@ QString CPageDBInfo::SubItemText(const QTreeWidgetItem *item)
 
 QMenu *CPageDBInfo::contextMenu(QWidget *parent)
 {
-    struct Item
-    {
-        int id;
-        const char *label;
-    };
+    using Item = CommandMenu::Item;
     const Item copy{Cmd::EditCopy, "ｺﾋﾟｰ(&C)\tCtrl+C"};
     const Item refresh{Cmd::TreeRefresh, "最新の情報に更新(&R)"};
     const Item subItems{Cmd::TreeSubItemCopy, "サブアイテムデータコピー(&S)"};
@@ -465,18 +462,9 @@ QMenu *CPageDBInfo::contextMenu(QWidget *parent)
                  refresh};
         break;
     }
-    auto *menu = new QMenu(parent);
-    for (const Item &item : items) {
-        if (item.id == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *action = menu->addAction(QString::fromUtf8(item.label));
-        action->setEnabled(isCommandEnabled(item.id));
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
-    }
-    return menu;
+    return CommandMenu::build(
+        items, parent, [this](int id) { return isCommandEnabled(id); },
+        [this](int id) { runCommand(id); });
 }
 
 bool CPageDBInfo::isCommandEnabled(int id) const

@@ -10,6 +10,7 @@
 #include "widgets/CommandIds.h"
 #include "widgets/CopyKeyFilter.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/CommandMenu.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -238,14 +239,9 @@ QString CTablePropertyDialog::SelectedCellsText() const
 
 QMenu *CTablePropertyDialog::contextMenu(QWidget *parent)
 {
-    struct Item
-    {
-        int id;
-        const char *label;
-    };
+    using Item = CommandMenu::Item;
     QList<Item> items;
     const bool procedure = isProcedure();
-    auto *menu = new QMenu(parent);
     if (m_type == QLatin1String("TABLE"))
         items = {{Cmd::TreeSelect, "SELECT文作成（&S)"}, {Cmd::TreeInsert, "INSERT文作成(&I)"},
                  {Cmd::TreeUpdate, "UPDATE文作成(&U)"}, {Cmd::TreeDelete, "DELETE文作成(&D)"}};
@@ -257,17 +253,9 @@ QMenu *CTablePropertyDialog::contextMenu(QWidget *parent)
               {Cmd::EditCopy, "ｺﾋﾟｰ(&C)\tCtrl+C"},
               {Cmd::PropColumnNameCopy,
                procedure ? "パラメータ名コピー(&F)" : "列名コピー(&F)"}};
-    for (const Item &item : items) {
-        if (item.id == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *action = menu->addAction(QString::fromUtf8(item.label));
-        action->setEnabled(isCommandEnabled(item.id));
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
-    }
-    return menu;
+    return CommandMenu::build(
+        items, parent, [this](int id) { return isCommandEnabled(id); },
+        [this](int id) { runCommand(id); });
 }
 
 bool CTablePropertyDialog::isCommandEnabled(int id) const
