@@ -9,6 +9,7 @@
 #include "editor/CQryView.h"
 #include "query/CChildFrame.h"
 #include "query/CQorvaneDoc.h"
+#include "query/CResultView.h"
 #include "query/CPageDBInfo.h"
 #include "query/CTablePropertyDialog.h"
 #include "widgets/AppIcons.h"
@@ -499,6 +500,7 @@ bool CMainFrame::handlesCommand(int id) const
         return bool(m_formatterOptions);
     case Cmd::NextPane:
     case Cmd::PreviousPane:
+    case Cmd::GridFont:
         return true;
     default:
         return false;
@@ -606,6 +608,9 @@ void CMainFrame::runCommand(int id)
     case Cmd::FormatOptions:
         if (m_formatterOptions)
             m_formatterOptions(this);
+        break;
+    case Cmd::GridFont:
+        CResultView::GridFontCommand(this);
         break;
     case Cmd::ViewDatabasePanel:
         m_databaseDock->setVisible(!m_databaseDock->isVisible());

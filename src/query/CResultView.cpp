@@ -11,7 +11,13 @@
 #include "CChildFrame.h"
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
+#include "resultview/CDlgDataSort.h"
+#include "resultview/CDlgFillProgress.h"
 #include "resultview/CDlgGoto.h"
+#include "resultview/CDlgGridFind.h"
+#include "resultview/CDlgGridItemSize.h"
+#include "resultview/CDlgSetData.h"
+#include "resultview/CFillRunner.h"
 #include "resultview/CDlgSetFunc.h"
 #include "results/ResultCellSql.h"
 #include "results/ResultCopyText.h"
@@ -36,6 +42,7 @@
 #include <QFileDialog>
 #include <QMimeData>
 #include <QFont>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -47,6 +54,7 @@ CResultView::CResultView(QWidget *parent)
     : QWidget(parent)
     , m_tabs(new QTabBar(this))
     , m_stack(new QStackedWidget(this))
+    , m_fill(new CFillRunner(this))
 {
     setObjectName(QStringLiteral("ResultView"));
     auto *layout = new QVBoxLayout(this);
@@ -66,9 +74,19 @@ CResultView::CResultView(QWidget *parent)
     });
     connect(&SettingsNotifier::instance(), &SettingsNotifier::settingsApplied, this,
             &CResultView::applySettings);
+    connect(m_fill, &CFillRunner::finished, this, [this] {
+        if (CResultGrid *grid = currentGrid())
+            afterEdit(grid, false);
+    });
 }
 
-CResultView::~CResultView() = default;
+CResultView::~CResultView()
+{
+    m_fill->disconnect(this);
+    CancelFill();
+    if (m_findDialog)
+        delete m_findDialog;
+}
 
 void CResultView::showEvent(QShowEvent *event)
 {
@@ -143,6 +161,7 @@ void CResultView::AddMessagePageIfNone()
 
 void CResultView::RemoveAllPages()
 {
+    CancelFill();
     m_removing = true;
     for (QWidget *page : std::as_const(m_pages)) {
         m_stack->removeWidget(page);
@@ -378,11 +397,21 @@ CommandTarget::State CResultView::commandState(int id) const
     State state;
     CResultGrid *grid = currentGrid();
     const bool loaded = grid && grid->isLoaded();
+    if (isFilling()) {
+        // A running fill holds an open undo group over its grid: nothing else touches it.
+        state.enabled = false;
+        return state;
+    }
     if (isGridViewCommand(id)) {
         const bool rows = loaded && grid->dataRowCount() > 0;
         switch (id) {
         case Cmd::SortRowNumber:
+        case Cmd::SortCustom:
             state.enabled = rows;
+            break;
+        case Cmd::EditFind:
+        case Cmd::EditReplace:
+            state.enabled = loaded && !m_findDialog;
             break;
         case Cmd::ShowAll:
         case Cmd::DataInfo:
@@ -855,6 +884,12 @@ bool CResultView::isGridViewCommand(int id)
     case Cmd::EditJump:
     case Cmd::EditFindNext:
     case Cmd::EditFindPrevious:
+    case Cmd::EditFind:
+    case Cmd::EditReplace:
+    case Cmd::SortCustom:
+    case Cmd::ColumnWidth:
+    case Cmd::RowHeight:
+    case Cmd::OtherDataSet:
         return true;
     default:
         return false;
@@ -900,10 +935,9 @@ void CResultView::GridViewCommand(int id)
                 grid->setColumnHidden(c, state.isColumnHidden(c));
             }
         }
-        for (int r = 0; r < state.rowCount(); ++r) {
-            if (state.isRowHidden(r) != grid->isRowHidden(r))
-                grid->setRowHidden(r, state.isRowHidden(r));
-        }
+        const QList<int> hiddenRows = state.hiddenRows();
+        if (hiddenRows != grid->hiddenRows())
+            grid->setHiddenRows(hiddenRows);
         if (shown)
             grid->fitColumns();
         break;
@@ -918,28 +952,44 @@ void CResultView::GridViewCommand(int id)
     case Cmd::SetCurrentDate:
     case Cmd::SetCurrentTime:
     case Cmd::SetCurrentDateTime: {
-        if (!m_fill)
-            m_fill = std::make_unique<ResultFill>();
-        ResultFill::Settings &settings = m_fill->settings();
+        ResultFill::Settings &settings = fill().settings();
         settings.method = 0;
         settings.kind = 0;
         settings.text = ResultFill::NowText(id == Cmd::SetCurrentDate   ? ResultFill::NowDate
                                             : id == Cmd::SetCurrentTime ? ResultFill::NowTime
                                                                         : ResultFill::NowDateTime);
-        m_fill->FillAll(model, state, grid->isEditable());
-        afterEdit(grid, false);
+        FillSelection();
         return;
     }
+    case Cmd::OtherDataSet:
+        SetDataCommand();
+        return;
+    case Cmd::SortCustom:
+        CustomSortCommand();
+        return;
+    case Cmd::ColumnWidth:
+    case Cmd::RowHeight:
+        ItemSizeCommand(id == Cmd::ColumnWidth);
+        return;
+    case Cmd::EditFind:
+    case Cmd::EditReplace:
+        OpenFindDialog(id == Cmd::EditReplace);
+        return;
     case Cmd::DataInfo:
         box(model.GetObjectInfo(), QMessageBox::Information);
         return;
     case Cmd::EditFindNext:
     case Cmd::EditFindPrevious: {
         // The direction stays as chosen for later searches. Without a search text the find
-        // dialog would open; it is not part of this view yet.
-        if (m_find.text.isEmpty())
+        // dialog opens instead.
+        if (m_find.text.isEmpty()) {
+            if (!m_findDialog)
+                OpenFindDialog(false);
             return;
+        }
         m_find.up = id == Cmd::EditFindPrevious;
+        if (m_findDialog)
+            m_findDialog->setOptions(m_find);
         const ResultFind::Outcome outcome = ResultFind(model, state).FindNext(m_find);
         if (outcome.found)
             grid->applySelection(state);
@@ -968,4 +1018,181 @@ void CResultView::GridViewCommand(int id)
     grid->viewport()->update();
     grid->horizontalHeader()->viewport()->update();
     grid->verticalHeader()->viewport()->update();
+}
+
+// ---- dialogs of the grid view commands -----------------------------------------------------
+
+CDlgGridFind *CResultView::findDialog() const
+{
+    return m_findDialog;
+}
+
+bool CResultView::isFilling() const
+{
+    return m_fill->isRunning();
+}
+
+CDlgFillProgress *CResultView::fillProgress() const
+{
+    return m_fill->progress();
+}
+
+void CResultView::CancelFill()
+{
+    m_fill->Cancel();
+}
+
+ResultFill &CResultView::fill()
+{
+    return m_fill->fill();
+}
+
+void CResultView::FillSelection()
+{
+    CResultGrid *grid = currentGrid();
+    if (grid && grid->isEditing())
+        grid->setFocus(); // ends the in-place edit
+    m_fill->Run(grid);
+}
+
+namespace {
+// The values of the bulk data set dialog: one dialog for the program, so they persist between
+// uses in any window.
+ResultFill::Settings &setDataDialogValues()
+{
+    static ResultFill::Settings values;
+    return values;
+}
+} // namespace
+
+void CResultView::SetDataCommand()
+{
+    CDlgSetData dialog(setDataDialogValues(), this);
+    connect(&dialog, &CDlgSetData::refused, this,
+            [this](const QString &text) { box(text, QMessageBox::Warning); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setDataDialogValues() = dialog.settings();
+    fill().settings() = dialog.settings();
+    FillSelection();
+}
+
+void CResultView::CustomSortCommand()
+{
+    CResultGrid *grid = currentGrid();
+    CResultData &model = *grid->resultData();
+    QStringList names;
+    for (int c = 0; c < model.GetColumnCount(); ++c)
+        names.append(model.GetColumnName(c));
+    const ResultGridState state = grid->gridState();
+    CDlgDataSort dialog(names, state.hasSelection() ? state.selectedColumns() : QList<int>(),
+                        this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    {
+        WaitCursor wait;
+        ResultSort::SortByKeys(model, dialog.lists().Keys(model));
+    }
+    grid->refreshRows();
+    grid->horizontalHeader()->viewport()->update();
+}
+
+void CResultView::ItemSizeCommand(bool columns)
+{
+    CResultGrid *grid = currentGrid();
+    const ResultGridState state = grid->gridState();
+    const QList<int> items = columns ? state.selectedColumns() : state.selectedRows();
+    QList<int> sizes;
+    for (int item : items)
+        sizes.append(columns ? grid->columnSize(item) : grid->rowSize(item));
+    // The check box shows checked every time; what it is set to is kept for the view.
+    CDlgGridItemSize dialog(columns, sizes, true, this);
+    const int result = dialog.exec();
+    m_sizeIncludesHidden = dialog.includeHidden();
+    if (result != QDialog::Accepted)
+        return;
+    if (columns) {
+        for (int col : items)
+            grid->setColumnSize(col, dialog.size());
+    } else {
+        grid->setRowSizes(items, dialog.size());
+    }
+    grid->viewport()->update();
+}
+
+void CResultView::OpenFindDialog(bool replace)
+{
+    CResultGrid *grid = currentGrid();
+    if (m_findDialog || !grid)
+        return;
+    ResultGridState state = grid->gridState();
+    ResultFind::Options options = m_find;
+    options.text = ResultFind(*grid->resultData(), state).InitialSearchText(m_find.text);
+    m_findDialog = new CDlgGridFind(replace, options, this);
+    connect(m_findDialog, &CDlgGridFind::findNextRequested, this,
+            [this] { FindDialogCommand(FindNextButton); });
+    connect(m_findDialog, &CDlgGridFind::countRequested, this,
+            [this] { FindDialogCommand(CountButton); });
+    connect(m_findDialog, &CDlgGridFind::replaceRequested, this,
+            [this] { FindDialogCommand(ReplaceButton); });
+    connect(m_findDialog, &CDlgGridFind::replaceAllRequested, this,
+            [this] { FindDialogCommand(ReplaceAllButton); });
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+void CResultView::FindDialogCommand(int button)
+{
+    CResultGrid *grid = currentGrid();
+    if (!m_findDialog || !grid || !grid->isLoaded() || isFilling())
+        return;
+    m_find = m_findDialog->options();
+    if (m_find.text.isEmpty())
+        return;
+    ResultGridState state = grid->gridState();
+    ResultFind finder(*grid->resultData(), state);
+    ResultFind::Outcome outcome;
+    switch (button) {
+    case FindNextButton:
+        outcome = finder.FindNext(m_find);
+        break;
+    case CountButton:
+        outcome = finder.Count(m_find);
+        break;
+    case ReplaceButton:
+        outcome = finder.Replace(m_find);
+        break;
+    default: {
+        WaitCursor wait;
+        outcome = finder.ReplaceAll(m_find);
+        break;
+    }
+    }
+    m_findDialog->setOptions(m_find); // counting and replacing all set the direction down
+    if (outcome.changed)
+        afterEdit(grid, false);
+    if (outcome.found && button != CountButton && button != ReplaceAllButton)
+        grid->applySelection(state);
+    if (!outcome.message.isEmpty())
+        box(outcome.message, QMessageBox::Information);
+}
+
+void CResultView::GridFontCommand(QWidget *parent)
+{
+    QFontDialog dialog(AppSettings::instance().qGridFont.toQFont(), parent);
+    dialog.setWindowTitle(QStringLiteral("フォント"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    WaitCursor wait;
+    AppSettings::instance().qGridFont = LogFont::fromQFont(dialog.selectedFont());
+    ApplyGridFontToAll();
+}
+
+void CResultView::ApplyGridFontToAll()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *grid = qobject_cast<CResultGrid *>(widget))
+            grid->applySettings();
+    }
 }

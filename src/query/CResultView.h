@@ -4,11 +4,15 @@
 #include "widgets/CommandTarget.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <memory>
 
+class CDlgFillProgress;
+class CFillRunner;
+class CDlgGridFind;
 class CResultData;
 class CResultGrid;
 class ResultEditCommands;
@@ -90,6 +94,27 @@ public:
     // The find state of this view: search and replacement texts and options; it survives new
     // results.
     ResultFind::Options &findState() { return m_find; }
+    // The open find or replace dialog of this view, or none.
+    CDlgGridFind *findDialog() const;
+    // The find and replace dialog's buttons.
+    void FindDialogCommand(int button);
+    enum FindButton { FindNextButton, CountButton, ReplaceButton, ReplaceAllButton };
+
+    // Fills the selected cells of the grid in front with the view's fill settings: at once
+    // for up to 1000 cells, else in timer steps of 100 cells under the progress window. One
+    // undo step either way.
+    void FillSelection();
+    bool isFilling() const;
+    // The progress window of a running fill, or none.
+    CDlgFillProgress *fillProgress() const;
+    // Ends a running fill where it is (the progress window's "キャンセル").
+    void CancelFill();
+    // The fill settings of this view.
+    ResultFill &fill();
+
+    // 32874: the font dialog, then every result grid redrawn with the new grid font.
+    static void GridFontCommand(QWidget *parent);
+    static void ApplyGridFontToAll();
 
     // Hands generated SQL to an editor: formatted when "RsvSqlAutoBeaut" is 1, into a new
     // query window when "RsvSqlInNew" is 1, else appended to this window's editor and
@@ -123,6 +148,10 @@ private:
     void runEdit(const std::function<void(ResultEditCommands &)> &command,
                  ResultGridState *after = nullptr);
     void afterEdit(CResultGrid *grid, bool rowsChanged);
+    void CustomSortCommand();
+    void ItemSizeCommand(bool columns);
+    void OpenFindDialog(bool replace);
+    void SetDataCommand();
 
     QTabBar *m_tabs;
     QStackedWidget *m_stack;
@@ -132,6 +161,8 @@ private:
     int m_total = 0;
     StatusSink m_status;
     bool m_removing = false;
-    std::unique_ptr<ResultFill> m_fill; // the fill settings of this view
+    CFillRunner *m_fill; // the fill settings of this view and its running fill
     ResultFind::Options m_find;
+    QPointer<CDlgGridFind> m_findDialog;
+    bool m_sizeIncludesHidden = true; // the size dialog's check box, remembered
 };

@@ -5,6 +5,8 @@
 #include "db/FieldText.h"
 
 #include <QUuid>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -37,6 +39,69 @@ int ResultFill::CorrectedKind(int method, int kind)
     default:
         return (kind == 1 || kind == 2) ? kind : 1;
     }
+}
+
+ResultFill::Controls ResultFill::EnabledControls(int method, int range)
+{
+    Controls c;
+    switch (method) {
+    case 0:
+        c.text = true;
+        c.dateFrom = true;
+        break;
+    case 1:
+        c.fromTo = true;
+        c.from = true;
+        c.decimals = true;
+        c.zeroPadding = true;
+        break;
+    default:
+        c.from = true;
+        c.increment = true;
+        c.decimals = true;
+        c.zeroPadding = true; // a sequence of 001, 002, ... takes it too
+        c.dateFrom = true;
+        c.dateIncrement = true;
+        c.sequenceOptions = true;
+        c.order = range == 2;
+        break;
+    }
+    return c;
+}
+
+QString ResultFill::ReadEntries(const Entries &entries, Settings *settings, QString *field)
+{
+    const auto refuse = [field](const char *name, const QString &text) {
+        if (field)
+            *field = QLatin1String(name);
+        return text;
+    };
+    bool ok = false;
+    const auto number = [&ok](const QString &text) { return text.trimmed().toDouble(&ok); };
+    const auto whole = [&ok](const QString &text) { return text.trimmed().toInt(&ok); };
+    const QString numberText = QStringLiteral("数値を入力してください。");
+    settings->from = number(entries.from);
+    if (!ok)
+        return refuse("from", numberText);
+    settings->to = number(entries.to);
+    if (!ok)
+        return refuse("to", numberText);
+    settings->decimals = whole(entries.decimals);
+    if (!ok)
+        return refuse("decimals", intRange(0, 30));
+    settings->increment = number(entries.increment);
+    if (!ok)
+        return refuse("increment",
+                      QStringLiteral("-10000000 から 10000000 までの数値を入力してください。"));
+    settings->digits = whole(entries.digits);
+    if (!ok)
+        return refuse("digits", intRange(1, 10000));
+    // A whole number beyond int is out of every unit's bounds: Check gives the bounds message.
+    const qint64 dateIncrement = entries.dateIncrement.trimmed().toLongLong(&ok);
+    if (!ok)
+        return refuse("dateinc", QStringLiteral("整数を入力してください。"));
+    settings->dateIncrement = int(std::clamp<qint64>(dateIncrement, -INT_MAX, INT_MAX));
+    return Check(*settings, field);
 }
 
 QString ResultFill::Check(const Settings &s, QString *field)

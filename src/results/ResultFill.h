@@ -39,6 +39,38 @@ public:
     static QString Check(const Settings &settings, QString *field = nullptr);
     // The kind a method allows: a kind the method cannot use becomes its first one.
     static int CorrectedKind(int method, int kind);
+    static bool KindAllowed(int method, int kind) { return CorrectedKind(method, kind) == kind; }
+
+    // Which entries of the dialog take input for a method (and range, for the order).
+    struct Controls
+    {
+        bool text = false; // the text entry and its GUID button
+        bool fromTo = false;
+        bool from = false;
+        bool increment = false;
+        bool decimals = false; // decimal mode and decimals
+        bool zeroPadding = false; // zero padding and digits
+        bool dateFrom = false;
+        bool dateIncrement = false; // date increment and unit
+        bool sequenceOptions = false; // the sequence group is shown
+        bool order = false;
+    };
+    static Controls EnabledControls(int method, int range);
+
+    // The dialog's typed entries; read into settings by ReadEntries.
+    struct Entries
+    {
+        QString from;
+        QString to;
+        QString decimals;
+        QString increment;
+        QString digits;
+        QString dateIncrement;
+    };
+    // Reads the entries into *settings and checks them as Check does; the message of the
+    // first refused entry (and *field) or empty.
+    static QString ReadEntries(const Entries &entries, Settings *settings,
+                               QString *field = nullptr);
 
     // The generator is seeded from the clock.
     ResultFill();

@@ -37,6 +37,7 @@ CResultGrid::CResultGrid(std::shared_ptr<CResultData> data, QWidget *parent)
     horizontalHeader()->setHighlightSections(true);
     connect(m_model, &ResultTableModel::editGroupBegun, this, &CResultGrid::editGroupBegun);
     connect(m_model, &ResultTableModel::editGroupEnded, this, &CResultGrid::editGroupEnded);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CResultGrid::reapplyRowHeights);
     setEnabled(false);
 }
 
@@ -108,7 +109,7 @@ void CResultGrid::resetFocusCell()
 
 int CResultGrid::dataRowCount() const
 {
-    return m_model->rowCount();
+    return m_model->displayRowCount();
 }
 
 void CResultGrid::fitColumns()
@@ -132,8 +133,8 @@ void CResultGrid::fitColumnsToRows(int first, int last)
         if (isColumnHidden(c))
             continue;
         int width = columnWidth(c);
-        for (int r = qMax(0, first); r <= last && r < m_model->rowCount(); ++r) {
-            const QString text = m_model->index(r, c).data().toString();
+        for (int r = qMax(0, first); r <= last && r < m_model->displayRowCount(); ++r) {
+            const QString text = m_model->displayText(r, c);
             width = qMax(width, metrics.horizontalAdvance(text) + 20);
         }
         setColumnWidth(c, width);
@@ -152,12 +153,69 @@ void CResultGrid::setColumnSize(int col, int size)
 
 void CResultGrid::setRowSize(int row, int size)
 {
+    setRowSizes({row}, size);
+}
+
+void CResultGrid::setRowSizes(const QList<int> &rows, int size)
+{
+    QList<int> hidden = m_model->hiddenRows();
     if (size <= 0) {
-        setRowHidden(row, true);
-    } else {
-        setRowHidden(row, false);
-        setRowHeight(row, size);
+        setHiddenRows(hidden + rows);
+        return;
     }
+    const QSet<int> shown(rows.begin(), rows.end());
+    hidden.removeIf([&shown](int r) { return shown.contains(r); });
+    if (rows.size() >= m_model->displayRowCount()) {
+        // Every row: one default size instead of a size per row.
+        m_rowHeights.clear();
+        verticalHeader()->setDefaultSectionSize(size);
+    } else {
+        for (int r : rows)
+            m_rowHeights.insert(r, size);
+    }
+    if (hidden.size() != m_model->hiddenRows().size())
+        setHiddenRows(hidden); // heights are applied after the reset
+    else
+        reapplyRowHeights();
+}
+
+void CResultGrid::reapplyRowHeights()
+{
+    for (auto it = m_rowHeights.cbegin(); it != m_rowHeights.cend(); ++it) {
+        const int item = m_model->itemRow(it.key());
+        if (item >= 0)
+            setRowHeight(item, it.value());
+    }
+}
+
+bool CResultGrid::isRowHidden(int row) const
+{
+    return m_model->isRowHidden(row);
+}
+
+void CResultGrid::setRowHidden(int row, bool hidden)
+{
+    if (isRowHidden(row) == hidden)
+        return;
+    QList<int> rows = m_model->hiddenRows();
+    if (hidden)
+        rows.append(row);
+    else
+        rows.removeOne(row);
+    setHiddenRows(rows);
+}
+
+void CResultGrid::setHiddenRows(const QList<int> &rows)
+{
+    // The reset drops the selection; it is taken back in display rows.
+    const ResultGridState state = gridState();
+    m_model->setHiddenRows(rows);
+    applySelection(state, false);
+}
+
+QList<int> CResultGrid::hiddenRows() const
+{
+    return m_model->hiddenRows();
 }
 
 int CResultGrid::columnSize(int col) const
@@ -167,7 +225,8 @@ int CResultGrid::columnSize(int col) const
 
 int CResultGrid::rowSize(int row) const
 {
-    return isRowHidden(row) ? 0 : rowHeight(row);
+    const int item = m_model->itemRow(row);
+    return item < 0 ? 0 : rowHeight(item);
 }
 
 QList<int> CResultGrid::selectedRowList() const
@@ -175,7 +234,7 @@ QList<int> CResultGrid::selectedRowList() const
     QSet<int> rows;
     for (const QItemSelectionRange &range : selectionModel()->selection()) {
         for (int r = range.top(); r <= range.bottom(); ++r)
-            rows.insert(r);
+            rows.insert(m_model->displayRow(r));
     }
     QList<int> list(rows.begin(), rows.end());
     std::sort(list.begin(), list.end());
@@ -206,9 +265,9 @@ bool CResultGrid::selectionRange(int *top, int *left, int *bottom, int *right) c
         b = qMax(b, range.bottom());
         r = qMax(r, range.right());
     }
-    *top = t;
+    *top = m_model->displayRow(t);
     *left = l;
-    *bottom = b;
+    *bottom = m_model->displayRow(b);
     *right = r;
     return true;
 }
@@ -218,11 +277,22 @@ bool CResultGrid::hasSelectedCells() const
     return selectionModel() && selectionModel()->hasSelection();
 }
 
+QItemSelection CResultGrid::itemSelection(int top, int left, int bottom, int right) const
+{
+    const int first = m_model->itemRow(m_model->nearestVisible(top, false));
+    const int last = m_model->itemRow(m_model->nearestVisible(bottom, true));
+    if (first < 0 || last < first)
+        return {};
+    return QItemSelection(m_model->index(first, left), m_model->index(last, right));
+}
+
 void CResultGrid::selectCells(int top, int left, int bottom, int right)
 {
-    const QItemSelection selection(m_model->index(top, left), m_model->index(bottom, right));
+    const QItemSelection selection = itemSelection(top, left, bottom, right);
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    selectionModel()->setCurrentIndex(m_model->index(top, left), QItemSelectionModel::NoUpdate);
+    if (!selection.isEmpty())
+        selectionModel()->setCurrentIndex(selection.first().topLeft(),
+                                          QItemSelectionModel::NoUpdate);
 }
 
 void CResultGrid::selectWholeRow(int row)
@@ -232,43 +302,45 @@ void CResultGrid::selectWholeRow(int row)
 
 void CResultGrid::selectWholeColumn(int col)
 {
-    selectCells(0, col, m_model->rowCount() - 1, col);
+    selectCells(0, col, m_model->displayRowCount() - 1, col);
 }
 
 ResultGridState CResultGrid::gridState() const
 {
     ResultGridState state;
-    const int rows = m_model->rowCount();
+    const int rows = m_model->displayRowCount();
     const int cols = m_model->columnCount();
     state.setSize(rows, cols);
     for (int c = 0; c < cols; ++c) {
         if (isColumnHidden(c))
             state.setColumnHidden(c, true);
     }
-    for (int r = 0; r < rows; ++r) {
-        if (isRowHidden(r))
-            state.setRowHidden(r, true);
-    }
+    for (int r : m_model->hiddenRows())
+        state.setRowHidden(r, true);
     const QItemSelection selection = selectionModel()->selection();
     if (selection.size() == 1) {
+        // A rectangle of visible rows covers the hidden rows between them, as a drag does.
         const QItemSelectionRange &range = selection.first();
-        state.select(range.top(), range.left(), range.bottom(), range.right());
+        state.select(m_model->displayRow(range.top()), range.left(),
+                     m_model->displayRow(range.bottom()), range.right());
     } else if (!selection.isEmpty()) {
         QList<ResultGridState::Cell> cells;
         for (const QModelIndex &index : selection.indexes())
-            cells.append({index.row(), index.column()});
+            cells.append({m_model->displayRow(index.row()), index.column()});
         std::sort(cells.begin(), cells.end(), [](const auto &a, const auto &b) {
             return a.row != b.row ? a.row < b.row : a.col < b.col;
         });
         state.selectCells(cells);
     }
     const QModelIndex focus = currentIndex();
-    state.setFocusCell(focus.isValid() ? ResultGridState::Cell{focus.row(), focus.column()}
-                                       : ResultGridState::Cell{});
+    state.setFocusCell(focus.isValid()
+                           ? ResultGridState::Cell{m_model->displayRow(focus.row()),
+                                                   focus.column()}
+                           : ResultGridState::Cell{});
     return state;
 }
 
-void CResultGrid::applySelection(const ResultGridState &state)
+void CResultGrid::applySelection(const ResultGridState &state, bool scroll)
 {
     clearSelection();
     resetFocusCell();
@@ -277,20 +349,28 @@ void CResultGrid::applySelection(const ResultGridState &state)
     const ResultGridState::Range range = state.selectionRange();
     QItemSelection selection;
     if (state.selectsWholeRange()) {
-        selection.select(m_model->index(range.top, range.left),
-                         m_model->index(range.bottom, range.right));
+        selection = itemSelection(range.top, range.left, range.bottom, range.right);
     } else {
-        for (const ResultGridState::Cell &cell : state.selectedCells())
-        {
-            const QModelIndex index = m_model->index(cell.row, cell.col);
+        for (const ResultGridState::Cell &cell : state.selectedCells()) {
+            const int item = m_model->itemRow(cell.row);
+            if (item < 0)
+                continue;
+            const QModelIndex index = m_model->index(item, cell.col);
             selection.select(index, index);
         }
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     const ResultGridState::Cell focus = state.focusCell();
     if (focus.isValid()) {
-        const QModelIndex index = m_model->index(focus.row, focus.col);
+        // A hidden focus row gives the focus to the next visible row (or the one before).
+        int row = m_model->nearestVisible(focus.row, false);
+        if (row < 0)
+            row = m_model->nearestVisible(focus.row, true);
+        if (row < 0)
+            return;
+        const QModelIndex index = m_model->index(m_model->itemRow(row), focus.col);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        scrollTo(index);
+        if (scroll)
+            scrollTo(index);
     }
 }

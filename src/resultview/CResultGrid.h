@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QItemSelection>
 #include <QTableView>
 #include <memory>
 
@@ -10,7 +12,10 @@ class ResultTableModel;
 // The grid of one result tab: a virtual table over a result model with one header row (the
 // column names) and one row-number column. Cells are asked for when painted; a writable cell
 // of an editable grid is edited in place and the edit ends in CResultData::SetCell. Rows and
-// columns are hidden by giving them size 0. UI thread only.
+// columns are hidden by giving them size 0: columns in the header, rows in the item model's
+// visible-row map. Every row this class takes or gives is a display row of the result model
+// (hidden ones included) unless it says otherwise; focusCell() and the item model are in
+// visible rows. UI thread only.
 class CResultGrid : public QTableView
 {
     Q_OBJECT
@@ -36,14 +41,23 @@ public:
     void setMarkedDisabled(bool disabled) { m_markedDisabled = disabled; }
     void resetFocusCell();
 
-    // Data rows (the header row and row-number column are not counted).
+    // Data rows (the header row and row-number column are not counted), hidden ones too.
     int dataRowCount() const;
 
     // Sizes in pixels; 0 hides the row or column.
     void setColumnSize(int col, int size);
     void setRowSize(int row, int size);
+    // Every one of the rows to one size; 0 hides them.
+    void setRowSizes(const QList<int> &rows, int size);
     int columnSize(int col) const;
     int rowSize(int row) const;
+    // Display rows hidden and shown. These hide QTableView's own, which would work on the
+    // visible rows of the item model.
+    bool isRowHidden(int row) const;
+    void setRowHidden(int row, bool hidden);
+    // Exactly these display rows hidden, in one pass.
+    void setHiddenRows(const QList<int> &rows);
+    QList<int> hiddenRows() const;
 
     // The selection: the rows that have a selected cell (ascending), the bounding range, and
     // the focus cell (invalid when none).
@@ -61,7 +75,7 @@ public:
     ResultGridState gridState() const;
     // Takes the selection and focus cell of a state back after a command changed them; the
     // focus cell is scrolled into view.
-    void applySelection(const ResultGridState &state);
+    void applySelection(const ResultGridState &state, bool scroll = true);
 
     // Takes the grid font and colours of the settings again.
     void applySettings();
@@ -80,6 +94,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A rectangle of display rows as item-model rows: hidden rows at its edges dropped.
+    QItemSelection itemSelection(int top, int left, int bottom, int right) const;
+    void reapplyRowHeights();
+
     ResultTableModel *m_model;
     bool m_markedDisabled = true;
+    QHash<int, int> m_rowHeights; // heights set for single display rows
 };

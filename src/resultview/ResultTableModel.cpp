@@ -8,6 +8,7 @@
 #include "results/ResultGridState.h"
 
 #include <QColor>
+#include <algorithm>
 #include <QFont>
 
 ResultTableModel::ResultTableModel(std::shared_ptr<CResultData> data, QObject *parent)
@@ -22,7 +23,78 @@ void ResultTableModel::setLoaded()
     m_loaded = true;
     m_rows = m_data->GetDisplayRowCount();
     m_columns = m_data->GetColumnCount();
+    m_hidden.clear();
+    m_visible.clear();
     endResetModel();
+}
+
+void ResultTableModel::rebuildVisible()
+{
+    m_visible.clear();
+    if (std::find(m_hidden.begin(), m_hidden.end(), char(1)) == m_hidden.end()) {
+        m_hidden.clear();
+        return;
+    }
+    m_visible.reserve(m_hidden.size());
+    for (int r = 0; r < m_rows; ++r) {
+        if (!m_hidden[size_t(r)])
+            m_visible.push_back(r);
+    }
+}
+
+int ResultTableModel::itemRow(int displayRow) const
+{
+    if (displayRow < 0 || displayRow >= m_rows)
+        return -1;
+    if (m_hidden.empty())
+        return displayRow;
+    if (m_hidden[size_t(displayRow)])
+        return -1;
+    return int(std::lower_bound(m_visible.begin(), m_visible.end(), displayRow)
+               - m_visible.begin());
+}
+
+int ResultTableModel::nearestVisible(int displayRow, bool backwards) const
+{
+    if (m_hidden.empty())
+        return displayRow >= 0 && displayRow < m_rows ? displayRow : -1;
+    if (backwards) {
+        auto it = std::upper_bound(m_visible.begin(), m_visible.end(), displayRow);
+        return it == m_visible.begin() ? -1 : *(it - 1);
+    }
+    auto it = std::lower_bound(m_visible.begin(), m_visible.end(), displayRow);
+    return it == m_visible.end() ? -1 : *it;
+}
+
+QList<int> ResultTableModel::hiddenRows() const
+{
+    QList<int> rows;
+    for (size_t r = 0; r < m_hidden.size(); ++r) {
+        if (m_hidden[r])
+            rows.append(int(r));
+    }
+    return rows;
+}
+
+void ResultTableModel::setHiddenRows(const QList<int> &rows)
+{
+    if (rows.isEmpty() && m_hidden.empty())
+        return;
+    beginResetModel();
+    m_hidden.assign(size_t(m_rows), 0);
+    for (int r : rows) {
+        if (r >= 0 && r < m_rows)
+            m_hidden[size_t(r)] = 1;
+    }
+    rebuildVisible();
+    endResetModel();
+}
+
+QString ResultTableModel::displayText(int displayRow, int col) const
+{
+    QString text;
+    m_data->GetCell(displayRow, col, &text);
+    return CResultData::DisplayText(text);
 }
 
 void ResultTableModel::refresh()
@@ -30,6 +102,14 @@ void ResultTableModel::refresh()
     if (!m_loaded)
         return;
     const int rows = m_data->GetDisplayRowCount();
+    if (!m_hidden.empty() && rows != m_rows) {
+        // Rows added or removed while some are hidden: new rows show, removed ones go.
+        beginResetModel();
+        m_hidden.resize(size_t(rows), 0);
+        m_rows = rows;
+        rebuildVisible();
+        endResetModel();
+    }
     if (rows > m_rows) {
         beginInsertRows({}, m_rows, rows - 1);
         m_rows = rows;
@@ -39,14 +119,17 @@ void ResultTableModel::refresh()
         m_rows = rows;
         endRemoveRows();
     }
-    if (m_rows > 0 && m_columns > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
-    Q_EMIT headerDataChanged(Qt::Vertical, 0, qMax(0, m_rows - 1));
+    const int items = rowCount();
+    if (items > 0 && m_columns > 0)
+        Q_EMIT dataChanged(index(0, 0), index(items - 1, m_columns - 1));
+    Q_EMIT headerDataChanged(Qt::Vertical, 0, qMax(0, items - 1));
 }
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    if (parent.isValid())
+        return 0;
+    return m_hidden.empty() ? m_rows : int(m_visible.size());
 }
 
 int ResultTableModel::columnCount(const QModelIndex &parent) const
@@ -100,9 +183,9 @@ ResultCopyText::CellLook ResultTableModel::copyLookOf(const CResultData &data, i
 
 QVariant ResultTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_columns)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns)
         return {};
-    const int row = index.row();
+    const int row = displayRow(index.row());
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
@@ -137,14 +220,6 @@ QVariant ResultTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void ResultTableModel::setSortIndicator(int column, bool ascending)
-{
-    m_sortColumn = column;
-    m_sortAscending = ascending;
-    if (m_columns > 0)
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
-}
-
 int ResultTableModel::rowImage(int row) const
 {
     const int state = m_data->GetRowState(row);
@@ -162,8 +237,10 @@ int ResultTableModel::rowImage(int row) const
 int ResultTableModel::columnImage(int column) const
 {
     const int key = m_data->IsKeyColumn(m_data->GetColumnName(column)) ? 2 : 0;
-    if (column == m_sortColumn)
-        return (m_sortAscending ? 5 : 6) + key;
+    for (const CResultData::SortKey &sortKey : m_data->GetSortSpec()) {
+        if (sortKey.column == column)
+            return (sortKey.ascending ? 5 : 6) + key;
+    }
     return key ? 0 : -1;
 }
 
@@ -181,9 +258,10 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
     if (role == ImageRole || role == Qt::DecorationRole) {
         if (orientation == Qt::Horizontal && section >= m_columns)
             return {};
-        if (orientation == Qt::Vertical && section >= m_rows)
+        if (orientation == Qt::Vertical && section >= rowCount())
             return {};
-        const int image = orientation == Qt::Horizontal ? columnImage(section) : rowImage(section);
+        const int image = orientation == Qt::Horizontal ? columnImage(section)
+                                                        : rowImage(displayRow(section));
         if (role == ImageRole)
             return image;
         const QIcon icon = orientation == Qt::Horizontal ? GridImages::columnImage(image)
@@ -194,14 +272,15 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
         return section < m_columns ? m_data->GetColumnName(section) : QString();
-    return section < m_rows ? m_data->GetRowNumberText(section) : QString();
+    return section < rowCount() ? m_data->GetRowNumberText(displayRow(section)) : QString();
 }
 
 Qt::ItemFlags ResultTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
-    if (index.isValid()
-        && ResultEditCommands::IsCellEditable(*m_data, index.row(), index.column(), m_editable))
+    if (index.isValid() && index.row() < rowCount()
+        && ResultEditCommands::IsCellEditable(*m_data, displayRow(index.row()), index.column(),
+                                              m_editable))
         result |= Qt::ItemIsEditable;
     return result;
 }
@@ -215,7 +294,8 @@ bool ResultTableModel::setData(const QModelIndex &index, const QVariant &value, 
     ResultGridState state;
     ResultEditCommands commands(*m_data, state, m_editable);
     Q_EMIT editGroupBegun();
-    const bool changed = commands.Type(index.row(), index.column(), value.toString()).changed;
+    const bool changed =
+        commands.Type(displayRow(index.row()), index.column(), value.toString()).changed;
     Q_EMIT editGroupEnded();
     if (changed) {
         Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), m_columns - 1));

@@ -5,13 +5,17 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <memory>
+#include <vector>
 
 class CResultData;
 
 // The Qt item model over one result model: asks CResultData for every cell that a view paints
 // (text, colours, weight, alignment, read-only state) and never copies the rows. The row
 // count is taken only when the result is loaded (setLoaded) or changed (refresh), so the fetch
-// worker can fill the result model while the grid exists. UI thread only.
+// worker can fill the result model while the grid exists.
+// Hidden rows are left out of the item model: its rows are the visible display rows, mapped
+// through a visible-row map, so hiding or showing any number of rows costs one pass over the
+// rows instead of one header call per row. UI thread only.
 class ResultTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,8 +34,28 @@ public:
     // Whether edits are allowed at all (the grid is marked editable).
     void setEditable(bool editable) { m_editable = editable; }
     bool isEditable() const { return m_editable; }
-    // The sort shown in the column headers (set by the sort commands); -1 for none.
-    void setSortIndicator(int column, bool ascending);
+    // Display rows (of the result model) and item rows (visible rows only).
+    int displayRowCount() const { return m_rows; }
+    int displayRow(int itemRow) const
+    {
+        return m_hidden.empty() ? itemRow : m_visible[size_t(itemRow)];
+    }
+    // The item row of a display row, or -1 when it is hidden or out of range.
+    int itemRow(int displayRow) const;
+    // The first visible display row at or after (before, when backwards) a display row; -1
+    // when there is none.
+    int nearestVisible(int displayRow, bool backwards) const;
+    bool isRowHidden(int displayRow) const
+    {
+        return !m_hidden.empty() && displayRow >= 0 && displayRow < m_rows
+            && m_hidden[size_t(displayRow)];
+    }
+    // The hidden display rows, ascending.
+    QList<int> hiddenRows() const;
+    // Exactly these display rows hidden (any order); the item model is reset once.
+    void setHiddenRows(const QList<int> &rows);
+    // The displayed text of a display row's cell.
+    QString displayText(int displayRow, int col) const;
 
     // Image numbers of the headers.
     int rowImage(int row) const;
@@ -69,6 +93,9 @@ private:
     int m_columns = 0;
     bool m_loaded = false;
     bool m_editable = false;
-    int m_sortColumn = -1;
-    bool m_sortAscending = true;
+    // The visible-row map, both empty while no row is hidden: a flag per display row and
+    // the display row of every item row.
+    std::vector<char> m_hidden;
+    std::vector<int> m_visible;
+    void rebuildVisible();
 };

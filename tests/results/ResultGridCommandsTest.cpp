@@ -5,9 +5,12 @@
 #include "results/ResultFind.h"
 #include "results/ResultGridState.h"
 #include "results/ResultSort.h"
+#include "results/SortColumnLists.h"
+#include "results/GridItemSizes.h"
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -114,6 +117,93 @@ TEST(ResultSort, sorts_by_fetched_texts_not_edits)
     model->SetCell(0, 1, "99", CResultData::MarkPlain, false);
     ResultSort::SortByKeys(*model, ResultSort::KeysFor(*model, {1}, {false}));
     EXPECT_EQ(column(*model, 1), QStringList({"3", "2", "99"}));
+}
+
+// The sort compares precomputed integer keys before texts: every sorted column must be in
+// the order of the exact comparison, whichever key form the column's texts lead to (8-bit
+// units when all are ASCII, 16-bit otherwise, none past 61 digits), both directions.
+TEST(ResultSort, precomputed_keys_follow_the_exact_comparison)
+{
+    const QStringList awkward = {"", "-", "0", "00", "007", "7", "1.5", "10", ".5", "-0",
+                                 "-00", "-1.5", "-10", "-9", " 5", "+5", "1e5", "0.05",
+                                 "0.5", "99999999999", "100000000000", "-.5", "12345678",
+                                 "12345679", "1234567", "name 1 x", "name 10 x", "name 2 x",
+                                 "B", "a", "ab", "abcdefghij", "abcdefghik", QString(NullMarker),
+                                 QString("a") + QChar(0) + "b"};
+    QRandomGenerator random(7);
+    const auto digits = [&random](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QChar(u'0' + random.bounded(10));
+        return s;
+    };
+    struct Case
+    {
+        const char *name;
+        QString extra; // one text that changes the key form of the column
+    };
+    const Case cases[] = {{"ascii", "5"},
+                          {"sixteen-bit", QStringLiteral("名前")},
+                          {"past 61 digits", QString(70, u'1')}};
+    for (const Case &c : cases) {
+        QStringList texts = awkward;
+        texts.append(c.extra);
+        for (int i = 0; i < 400; ++i) {
+            const QString n = digits(1 + random.bounded(12));
+            texts.append(random.bounded(3) == 0 ? "-" + n : n);
+            texts.append("name " + digits(1 + random.bounded(3)) + " x");
+        }
+        auto model = sortModel(texts, texts);
+        for (int col : {1, 2}) {
+            for (bool ascending : {true, false}) {
+                ResultSort::SortByKeys(*model, ResultSort::KeysFor(*model, {col}, {ascending}));
+                const QStringList sorted = column(*model, col);
+                for (qsizetype i = 1; i < sorted.size(); ++i) {
+                    const QString a = model->GetCellText(int(i - 1), col);
+                    const QString b = model->GetCellText(int(i), col);
+                    const int cmp = col == 1 ? ResultSort::CompareNumeric(a, b)
+                                             : ResultSort::CompareText(a, b);
+                    ASSERT_TRUE(ascending ? cmp <= 0 : cmp >= 0)
+                        << c.name << " column " << col << (ascending ? " up: " : " down: ")
+                        << qPrintable(a) << " then " << qPrintable(b);
+                }
+            }
+        }
+    }
+}
+
+TEST(SortColumnLists, moves_between_and_within_the_lists)
+{
+    // Columns 0..4, columns 1 and 3 selected.
+    SortColumnLists lists(5, {1, 3});
+    using S = SortColumnLists::SortColumn;
+    EXPECT_EQ(lists.unsorted(), QList<int>({0, 2, 4}));
+    EXPECT_EQ(lists.sorted(), QList<S>({{1, true}, {3, true}}));
+    EXPECT_EQ(lists.MoveToSort({2, 0}), QList<int>({2, 3})); // appended in column order
+    EXPECT_EQ(lists.sorted(), QList<S>({{1, true}, {3, true}, {0, true}, {4, true}}));
+    lists.ToggleDirection(1);
+    EXPECT_EQ(lists.MoveTop(1), 0);
+    EXPECT_EQ(lists.MoveBottom(0), 3);
+    EXPECT_EQ(lists.MoveUp(0), 0); // already at the top
+    EXPECT_EQ(lists.MoveDown(3), 3);
+    EXPECT_EQ(lists.MoveDown(1), 2);
+    EXPECT_EQ(lists.sorted(), QList<S>({{1, true}, {4, true}, {0, true}, {3, false}}));
+    EXPECT_EQ(lists.MoveUp(9), -1);
+    // Back at their places in column order.
+    EXPECT_EQ(lists.MoveBack({3, 0}), QList<int>({0, 2}));
+    EXPECT_EQ(lists.unsorted(), QList<int>({1, 2, 3}));
+    EXPECT_EQ(lists.MoveAllToSort(), QList<int>({2, 3, 4}));
+    auto model = sortModel({"2", "1"}, {"x", "y"});
+    SortColumnLists keys(3, {});
+    keys.MoveToSort({2, 1});
+    keys.ToggleDirection(0);
+    const QList<CResultData::SortKey> spec = keys.Keys(*model);
+    ASSERT_EQ(spec.size(), 2);
+    EXPECT_EQ(spec[0].column, 1);
+    EXPECT_FALSE(spec[0].ascending);
+    EXPECT_EQ(spec[1].valueClass, int(ResultColumn::Other));
+    EXPECT_EQ(lists.MoveAllBack().size(), 5);
+    EXPECT_TRUE(lists.sorted().isEmpty());
 }
 
 TEST(ResultFind, match_options)
@@ -418,6 +508,44 @@ TEST(ResultFill, checks_kinds_and_null)
     EXPECT_EQ(ResultFill::CorrectedKind(1, 3), 3);
     EXPECT_EQ(ResultFill::CorrectedKind(2, 0), 1);
     EXPECT_EQ(ResultFill::CorrectedKind(2, 2), 2);
+
+    // The dialog's typed entries: the first one refused names its entry; a date increment
+    // past int still gets the bounds message.
+    struct EntryCase
+    {
+        ResultFill::Entries entries;
+        const char *field;
+        const char *says;
+    };
+    const EntryCase entryCases[] = {
+        {{"1", "6", "0", "1", "1", "1"}, "", ""},
+        {{"x", "6", "0", "1", "1", "1"}, "from", "数値"},
+        {{"1", "6", "31", "1", "1", "1"}, "decimals", "0 から 30"},
+        {{"1", "6", "0", "10000001", "1", "1"}, "increment", "-10000000"},
+        {{"1", "6", "0", "1", "0", "1"}, "digits", "1 から 10000"},
+        {{"1", "6", "0", "1", "1", "1.5"}, "dateinc", "整数"},
+        {{"1", "6", "0", "1", "1", "99999999999"}, "dateinc", "年: -100 ～ 100"},
+    };
+    for (const EntryCase &c : entryCases) {
+        ResultFill::Settings read;
+        QString refused;
+        const QString said = ResultFill::ReadEntries(c.entries, &read, &refused);
+        EXPECT_EQ(refused, c.field) << c.entries.from.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    }
+
+    // Which entries each method uses; the order only with range "all".
+    const ResultFill::Controls fixed = ResultFill::EnabledControls(0, 2);
+    EXPECT_TRUE(fixed.text && fixed.dateFrom);
+    EXPECT_FALSE(fixed.from || fixed.fromTo || fixed.increment || fixed.sequenceOptions);
+    const ResultFill::Controls random = ResultFill::EnabledControls(1, 2);
+    EXPECT_TRUE(random.from && random.fromTo && random.decimals && random.zeroPadding);
+    EXPECT_FALSE(random.text || random.dateFrom || random.increment || random.order);
+    const ResultFill::Controls sequence = ResultFill::EnabledControls(2, 1);
+    EXPECT_TRUE(sequence.from && sequence.increment && sequence.dateIncrement
+                && sequence.sequenceOptions && sequence.zeroPadding);
+    EXPECT_FALSE(sequence.fromTo || sequence.order || sequence.text);
+    EXPECT_TRUE(ResultFill::EnabledControls(2, 2).order);
 
     auto model = makeModel({{"id", numeric(true)}, {"n", numeric(false)}, {"t", text(true)}},
                            {{"1", "2", "x"}, {"2", "3", "y"}});

@@ -89,7 +89,11 @@ TEST(CResultGrid, shows_the_model_with_headers_images_and_read_only_rules)
     // The key column and the corner images; the unwritable column is read-only.
     EXPECT_EQ(model->headerData(0, Qt::Horizontal, ResultTableModel::ImageRole).toInt(), 0);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal, ResultTableModel::ImageRole).toInt(), -1);
-    grid.tableModel()->setSortIndicator(0, false);
+    // The sort keys of the model give the sorted columns their images.
+    CResultData::SortKey key;
+    key.column = 0;
+    key.ascending = false;
+    data->SetSortSpec({key});
     EXPECT_EQ(model->headerData(0, Qt::Horizontal, ResultTableModel::ImageRole).toInt(), 8);
     EXPECT_EQ(grid.tableModel()->cornerImage(), 0);
     EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
