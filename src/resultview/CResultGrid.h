@@ -4,6 +4,7 @@
 #include <memory>
 
 class CResultData;
+class QAbstractButton;
 class ResultGridState;
 class ResultTableModel;
 
@@ -68,8 +69,9 @@ public:
 
     // Fits every visible column to its header and the model's display width.
     void fitColumns();
-    // Widens visible columns to the display texts of rows first..last (new rows).
-    void fitColumnsToRows(int first, int last);
+    // Sizes every visible column to fit its contents: the header, the loaded texts and the
+    // texts of changed and new rows.
+    void fitColumnsToContents();
 
 Q_SIGNALS:
     // Around every edit the grid makes itself; the undo stack groups by them.
@@ -80,6 +82,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void paintCorner(QAbstractButton *corner);
+
     ResultTableModel *m_model;
     bool m_markedDisabled = true;
 };
