@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 
@@ -46,15 +47,22 @@ void installInto(CMainFrame &mainFrame)
         return CDBConnections::instance().IsOpen(session);
     });
     CMainFrame::ConnectionServices services;
-    services.connect = [](CChildFrame *frame, CADODatabase *share, const QString &name,
-                          const QString &connectionText, bool ask) {
+    services.connect = [&mainFrame](CChildFrame *frame, CADODatabase *share,
+                                    const QString &name, const QString &connectionText,
+                                    bool ask) {
         ConnectRequest request;
         request.window = frame;
         request.shareSession = share;
         request.profileName = name;
         request.connectionText = connectionText;
         request.askForConnection = ask;
-        request.statusText = [frame](const QString &text) { frame->setStatusText(0, text); };
+        // The window is shown only once it is connected: the texts go to the main window's
+        // message pane, painted at once because the open and the catalogue read block.
+        request.statusText = [&mainFrame](const QString &text) {
+            mainFrame.setMessageText(text);
+            if (mainFrame.isVisible())
+                mainFrame.statusPane(0)->repaint();
+        };
         // The window binds its event sink when it takes the session (setSession).
         request.readSchemaInfo = [](CADODatabase *session) {
             CDBInfo::instance().GetEntry(session);

@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "BarLayout.h"
 #include "CAboutDlg.h"
 #include "CommandTable.h"
 #include "OptionsDialog.h"
@@ -44,16 +45,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-namespace {
-
-const QString kBarSection = QStringLiteral("BarSetting");
-
-
-} // namespace
-
 CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     : QMainWindow(parent)
     , m_store(store)
+    , m_barLayout(std::make_unique<BarLayout>(this))
 {
     setObjectName(QStringLiteral("MainFrame"));
     // The area adds " - [title]" of a maximised query window to this title itself.
@@ -94,7 +89,9 @@ CMainFrame::~CMainFrame()
         disconnect(frame, nullptr, this, nullptr);
     disconnect(m_mdi, nullptr, this, nullptr);
     CQorvaneDoc::setClosingAllQuery({});
-    saveBarLayout();
+    // Saved already when the window closed, while floating panels were still shown.
+    if (!m_barLayoutSaved)
+        saveBarLayout();
     if (m_helpProcess && m_helpProcess->state() != QProcess::NotRunning) {
         m_helpProcess->terminate();
         m_helpProcess->waitForFinished(1000);
@@ -159,8 +156,11 @@ void CMainFrame::createBars()
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
 
+    m_barLayout->addToolBar(m_mainBar, Cmd::ViewToolBar);
+
     m_dataSetBar = addToolBar(QStringLiteral("ﾃﾞｰﾀｾｯﾄ"));
     m_dataSetBar->setObjectName(QStringLiteral("RsvViewToolBar"));
+    m_barLayout->addToolBar(m_dataSetBar, Cmd::ViewDataSetBar);
     m_dataSetBar->setIconSize(QSize(16, 16));
     const QList<int> dataButtons = {Cmd::Format, Cmd::ParamSubstitute, 0, Cmd::Execute,
                                     Cmd::Cancel, Cmd::Commit, Cmd::Rollback, 0,
@@ -208,6 +208,7 @@ void CMainFrame::createBars()
     m_fileList = new CTabFilelist(m_fileListBar);
     m_fileListBar->setWidget(m_fileList);
     addDockWidget(Qt::TopDockWidgetArea, m_fileListBar);
+    m_barLayout->addPanel(m_fileListBar, Cmd::ViewFileList, QSize(260, 20));
     connect(m_fileList, &CTabFilelist::tabSelected, this, [this](QObject *window) {
         auto *frame = qobject_cast<CChildFrame *>(window);
         if (frame && m_windows.contains(frame) && frame != activeQueryWindow())
@@ -253,6 +254,8 @@ void CMainFrame::createDocks()
     m_objectDock = makeDock(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ情報"), QStringLiteral("BarTableProp"),
                             QSize(260, 300));
     splitDockWidget(m_databaseDock, m_objectDock, Qt::Vertical);
+    m_barLayout->addPanel(m_databaseDock, Cmd::ViewDatabasePanel, QSize(220, 300));
+    m_barLayout->addPanel(m_objectDock, Cmd::ViewObjectPanel, QSize(260, 300));
 }
 
 void CMainFrame::createSchemaPanels()
@@ -613,10 +616,10 @@ void CMainFrame::runCommand(int id)
         CResultView::GridFontCommand(this);
         break;
     case Cmd::ViewDatabasePanel:
-        m_databaseDock->setVisible(!m_databaseDock->isVisible());
+        togglePanel(m_databaseDock);
         break;
     case Cmd::ViewObjectPanel:
-        m_objectDock->setVisible(!m_objectDock->isVisible());
+        togglePanel(m_objectDock);
         break;
     case Cmd::ViewToolBar:
         m_mainBar->setVisible(!m_mainBar->isVisible());
@@ -1095,16 +1098,25 @@ QString CMainFrame::placementText() const
 void CMainFrame::saveBarLayout()
 {
     if (m_store)
-        m_store->writeBinary(kBarSection, QStringLiteral("MainFrame"), saveState());
+        m_barLayout->save(*m_store);
 }
 
 void CMainFrame::restoreBarLayout()
 {
-    if (!m_store)
-        return;
-    const QByteArray state = m_store->readBinary(kBarSection, QStringLiteral("MainFrame"));
-    if (!state.isEmpty())
-        restoreState(state);
+    if (m_store)
+        m_barLayout->restore(*m_store);
+}
+
+void CMainFrame::togglePanel(QDockWidget *panel)
+{
+    // A panel shown again takes the size it had when it was hidden.
+    if (panel->isVisible()) {
+        m_barLayout->rememberSize(panel);
+        panel->hide();
+    } else {
+        panel->show();
+        m_barLayout->applySavedSize(panel);
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event)
@@ -1120,5 +1132,6 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         return;
     }
     saveBarLayout();
+    m_barLayoutSaved = true;
     event->accept();
 }

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
+class BarLayout;
 class CADODatabase;
 class CChildFrame;
 class CTabFilelist;
@@ -84,6 +86,8 @@ public:
     void updateCommandStates();
 
     QLabel *statusPane(int index) const;
+    // Where the bars and panels are and the panels' remembered sizes.
+    BarLayout *barLayout() const { return m_barLayout.get(); }
     void setMessageText(const QString &text);
 
     // The closing-all flag that a query window's close questions consult.
@@ -153,6 +157,7 @@ private:
     void updateConnectionPane();
     void saveBarLayout();
     void restoreBarLayout();
+    void togglePanel(QDockWidget *panel);
     QString titleFor(CChildFrame *frame);
     bool isOpen(CChildFrame *frame) const;
     int connectionCount() const;
@@ -160,6 +165,8 @@ private:
     bool closeFrame(CChildFrame *frame);
 
     SettingsStore *m_store = nullptr;
+    std::unique_ptr<BarLayout> m_barLayout;
+    bool m_barLayoutSaved = false;
     ConnectionServices m_services;
     QueryWindowList m_windows;
     QMdiArea *m_mdi = nullptr;

@@ -49,15 +49,12 @@ bool CADOCommand::Execute()
     try {
         long affected = 0;
         auto recordset = m_command->execute(&affected, m_type);
-        // Every statement of the text runs; the count is the total of those that report one.
-        long total = affected;
-        while (recordset) {
-            long next = -1;
-            recordset = recordset->nextRecordset(&next);
-            if (recordset && next >= 0)
-                total = total < 0 ? next : total + next;
-        }
-        m_recordsAffected = total;
+        // The count is the first statement's. The record set is released only after the
+        // later statements ran: providers run a text of several statements one statement
+        // at a time as its results are asked for.
+        while (recordset)
+            recordset = recordset->nextRecordset();
+        m_recordsAffected = affected;
         m_errorCode = 0;
         m_errorText.clear();
         return true;

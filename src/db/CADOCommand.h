@@ -28,7 +28,8 @@ public:
     QString GetText() const { return m_text; }
     int GetType() const { return m_type; }
 
-    // Executes with the command type as options; keeps the records-affected count.
+    // Executes with the command type as options: every statement of the text runs, the
+    // records-affected count is the first statement's, and the record sets are released.
     bool Execute();
     long GetRecordsAffected() const { return m_recordsAffected; }
 

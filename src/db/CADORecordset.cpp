@@ -172,6 +172,18 @@ bool CADORecordset::MoveNext()
     }
 }
 
+bool CADORecordset::RefreshFields()
+{
+    try {
+        if (!m_recordset)
+            throw missingInstance();
+        m_recordset->refreshFields();
+        return true;
+    } catch (const Ado::ComError &error) {
+        return queryError(error);
+    }
+}
+
 bool CADORecordset::Cancel()
 {
     if (!m_recordset)

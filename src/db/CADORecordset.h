@@ -60,6 +60,8 @@ public:
     long RecordCount();
     long RecordsAffected() const;
 
+    // Reads the field descriptors again (Fields.Refresh); the current row stays current.
+    bool RefreshFields();
     int GetFieldCount() const;
     FieldInfo GetFieldInfo(int index) const;
     int GetFieldIndex(const QString &name) const;

@@ -590,7 +590,6 @@ void CResultView::runEdit(const std::function<void(ResultEditCommands &)> &comma
 void CResultView::AddRowsCommand()
 {
     CResultGrid *grid = currentGrid();
-    const int rows = grid->resultData()->GetDisplayRowCount();
     ResultGridState state;
     bool done = false;
     runEdit([&](ResultEditCommands &commands) { done = commands.AddRows().enabled; },
@@ -598,7 +597,7 @@ void CResultView::AddRowsCommand()
     if (!done)
         return;
     grid->refreshRows();
-    grid->fitColumnsToRows(rows, grid->resultData()->GetDisplayRowCount() - 1);
+    grid->fitColumnsToContents();
     grid->applySelection(state);
     grid->scrollToBottom();
     afterEdit(grid, false);

@@ -60,8 +60,10 @@ void CResultGrid::setLoaded()
     m_model->setEditable(resultData()->HasAllKeys());
     m_model->setLoaded();
     fitColumns();
-    // The top-left cell shows the edit mode's image and the object information.
+    // The top-left cell shows the edit mode's image and the object information; the cell is
+    // as narrow as the row numbers, so the tip holds the whole text.
     if (auto *corner = findChild<QAbstractButton *>()) {
+        corner->setText(resultData()->GetObjectInfo());
         corner->setToolTip(resultData()->GetObjectInfo().trimmed());
         corner->installEventFilter(this);
         corner->update();
@@ -76,14 +78,32 @@ bool CResultGrid::eventFilter(QObject *watched, QEvent *event)
         corner->removeEventFilter(this);
         QCoreApplication::sendEvent(corner, event); // the header-like background first
         corner->installEventFilter(this);
-        QPainter painter(corner);
-        const QIcon icon = GridImages::cornerImage(m_model->cornerImage());
-        const int side = qMin(16, qMin(corner->width(), corner->height()));
-        icon.paint(&painter, QRect((corner->width() - side) / 2, (corner->height() - side) / 2,
-                                   side, side));
+        paintCorner(static_cast<QAbstractButton *>(corner));
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void CResultGrid::paintCorner(QAbstractButton *corner)
+{
+    QPainter painter(corner);
+    const QIcon icon = GridImages::cornerImage(m_model->cornerImage());
+    const int side = qMin(16, qMin(corner->width(), corner->height()));
+    const int top = (corner->height() - side) / 2;
+    // The text on one line after the image, as far as the cell is wide; the image alone is
+    // centred when no character of the text would fit.
+    const QRect textRect = corner->rect().adjusted(side + 4, 0, -2, 0);
+    const QFontMetrics metrics = corner->fontMetrics();
+    if (textRect.width() < metrics.averageCharWidth()) {
+        icon.paint(&painter, QRect((corner->width() - side) / 2, top, side, side));
+        return;
+    }
+    icon.paint(&painter, QRect(2, top, side, side));
+    QString text = corner->text().trimmed();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
+    painter.setPen(corner->palette().color(QPalette::ButtonText));
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(text, Qt::ElideRight, textRect.width()));
 }
 
 bool CResultGrid::isLoaded() const
@@ -126,18 +146,21 @@ void CResultGrid::fitColumns()
     }
 }
 
-void CResultGrid::fitColumnsToRows(int first, int last)
+void CResultGrid::fitColumnsToContents()
 {
+    fitColumns();
+    // Only changed and new rows can hold texts wider than the loaded widths.
     const QFontMetrics metrics = fontMetrics();
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        if (isColumnHidden(c))
-            continue;
-        int width = columnWidth(c);
-        for (int r = qMax(0, first); r <= last && r < m_model->displayRowCount(); ++r) {
-            const QString text = m_model->displayText(r, c);
-            width = qMax(width, metrics.horizontalAdvance(text) + 20);
+    const int limit = 80 * qMax(1, metrics.horizontalAdvance(QLatin1Char('0'))) + 20;
+    for (const CResultData::ChangeRecord &change : resultData()->Changes()) {
+        for (int c = 0; c < m_model->columnCount() && c < change.texts.size(); ++c) {
+            if (isColumnHidden(c))
+                continue;
+            const QString text = CResultData::DisplayText(change.texts.at(c));
+            const int width = qMin(limit, metrics.horizontalAdvance(text) + 20);
+            if (width > columnWidth(c))
+                setColumnWidth(c, width);
         }
-        setColumnWidth(c, width);
     }
 }
 

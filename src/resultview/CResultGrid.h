@@ -6,6 +6,7 @@
 #include <memory>
 
 class CResultData;
+class QAbstractButton;
 class ResultGridState;
 class ResultTableModel;
 
@@ -82,8 +83,9 @@ public:
 
     // Fits every visible column to its header and the model's display width.
     void fitColumns();
-    // Widens visible columns to the display texts of rows first..last (new rows).
-    void fitColumnsToRows(int first, int last);
+    // Sizes every visible column to fit its contents: the header, the loaded texts and the
+    // texts of changed and new rows.
+    void fitColumnsToContents();
 
 Q_SIGNALS:
     // Around every edit the grid makes itself; the undo stack groups by them.
@@ -97,6 +99,7 @@ private:
     // A rectangle of display rows as item-model rows: hidden rows at its edges dropped.
     QItemSelection itemSelection(int top, int left, int bottom, int right) const;
     void reapplyRowHeights();
+    void paintCorner(QAbstractButton *corner);
 
     ResultTableModel *m_model;
     bool m_markedDisabled = true;

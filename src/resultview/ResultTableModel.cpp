@@ -10,6 +10,7 @@
 #include <QColor>
 #include <algorithm>
 #include <QFont>
+#include <optional>
 
 ResultTableModel::ResultTableModel(std::shared_ptr<CResultData> data, QObject *parent)
     : QAbstractTableModel(parent)
@@ -140,31 +141,32 @@ int ResultTableModel::columnCount(const QModelIndex &parent) const
 ResultTableModel::CellLook ResultTableModel::lookOf(int flags, const QString &text)
 {
     const AppSettings &settings = AppSettings::instance();
-    CellLook look;
-    const auto background = [&look](ColorRef colour) {
-        look.background = colour.color();
-        look.bold = look.bold || colour.bold();
-    };
-    const auto foreground = [&look](ColorRef colour) {
-        look.foreground = colour.color();
-        look.bold = look.bold || colour.bold();
-    };
+    // Later rules override earlier ones; the weight comes from the colours that are finally
+    // applied, so a bold colour that was overridden leaves no trace.
+    std::optional<ColorRef> background;
+    std::optional<ColorRef> foreground;
     if ((flags & CResultData::RowModified) && !(flags & CResultData::RowUnchanged))
-        background(settings.rsModifiedColor);
+        background = settings.rsModifiedColor;
     if (flags & CResultData::RowDeleted)
-        background(settings.rsDeletedColor);
+        background = settings.rsDeletedColor;
     if (flags & CResultData::RowInserted)
-        background(settings.rsInsertedColor);
+        background = settings.rsInsertedColor;
     if (flags & CResultData::CellExcludedFlag) {
-        background(settings.rsAutoBgColor);
-        foreground(settings.rsAutoColor);
+        background = settings.rsAutoBgColor;
+        foreground = settings.rsAutoColor;
     } else if (flags & CResultData::CellFunctionFlag) {
-        foreground(settings.rsCellFuncColor);
+        foreground = settings.rsCellFuncColor;
     }
     if (flags == 0 || (flags & CResultData::RowUnchanged))
-        background(settings.rsCellColor);
+        background = settings.rsCellColor;
     if (CResultData::IsMarker(text))
-        foreground(settings.rsNullColor);
+        foreground = settings.rsNullColor;
+    CellLook look;
+    if (background)
+        look.background = background->color();
+    if (foreground)
+        look.foreground = foreground->color();
+    look.bold = (background && background->bold()) || (foreground && foreground->bold());
     return look;
 }
 

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,4 +87,73 @@ TEST(StartToResult, a_connected_window_runs_a_script_into_result_tabs)
     EXPECT_EQ(CDBConnections::instance().Count(), 0);
     AppSettings::instance() = saved;
     CADORecordset::setErrorReporter({});
+}
+
+namespace {
+
+// Records the text of a label each time it is painted: what the user actually saw.
+class PaintedTexts : public QObject
+{
+public:
+    explicit PaintedTexts(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint
+            && (texts.isEmpty() || texts.last() != m_label->text()))
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace
+
+// The connecting texts are painted in the main window while the new window is still hidden:
+// during the blocking open and catalogue read, and while a failed connection's error shows.
+TEST(StartToResult, connecting_texts_are_seen_in_the_main_window_while_connecting)
+{
+    QTemporaryDir dir;
+    const QString db = TestSupport::makeSqliteFile(dir, "CREATE TABLE t(id INTEGER);");
+    CMainFrame main(nullptr);
+    AppServices::installInto(main);
+    main.resize(800, 600);
+    main.show();
+    QApplication::processEvents();
+    PaintedTexts painted(main.statusPane(0));
+
+    CChildFrame *frame = main.openQueryWindow(
+        nullptr, "t", QStringLiteral("Provider=SQLite;Data Source=%1").arg(db), {}, true);
+    ASSERT_NE(frame, nullptr);
+    QStringList seen = painted.texts;
+    seen.removeAll(QString());
+    // (The schema tree then reports its own reading in the same pane.)
+    EXPECT_EQ(seen.mid(0, 3),
+              (QStringList{"接続中...", "データベース情報取得...", "データベース情報取得成功."}));
+    QApplication::processEvents();
+    EXPECT_EQ(main.statusPane(0)->text(), QString()); // cleared when the window opens
+
+    // A failed open: the error box comes while "接続中..." is in the pane.
+    QString underTheBox;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            underTheBox = main.statusPane(0)->text();
+            box->accept();
+        }
+    });
+    poll.start(20);
+    const QString missing = dir.filePath("no.db");
+    CChildFrame *failed = main.openQueryWindow(
+        nullptr, "gone", QStringLiteral("Provider=SQLite;Data Source=%1").arg(missing), {}, true);
+    poll.stop();
+    ASSERT_NE(failed, nullptr); // open, unconnected
+    EXPECT_EQ(underTheBox, "接続中...");
+    EXPECT_EQ(main.statusPane(0)->text(), QString());
+
+    main.closeAll();
 }

@@ -39,6 +39,46 @@ TEST_P(ProviderTest, multi_statement_text_gives_every_result_in_order_with_its_c
                 "0\n");
 }
 
+TEST_P(ProviderTest, a_command_runs_every_statement_and_keeps_the_first_count)
+{
+    CADODatabase session;
+    ASSERT_TRUE(session.Open(m_connection)) << session.GetErrorText().toStdString();
+    const QString t = table();
+    exec(session, QStringLiteral("CREATE TABLE %1 (id INTEGER, name VARCHAR(20))").arg(t));
+    struct Case
+    {
+        QString text;
+        long count;
+        QString rows; // the table afterwards
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("INSERT INTO %1 VALUES (1, 'a'), (2, 'b'); "
+                        "INSERT INTO %1 VALUES (3, 'c')"),
+         2, "1\ta\n2\tb\n3\tc\n"},
+        // A row set in the middle is read past; the statements after it still run.
+        {QStringLiteral("UPDATE %1 SET name = 'x' WHERE id = 3; SELECT id FROM %1; "
+                        "DELETE FROM %1 WHERE id < 3"),
+         1, "3\tx\n"},
+        {QStringLiteral("DELETE FROM %1 WHERE id = 99; INSERT INTO %1 VALUES (4, 'd')"), 0,
+         "3\tx\n4\td\n"},
+    };
+    for (const Case &c : cases) {
+        CADOCommand command(&session, c.text.arg(t));
+        ASSERT_TRUE(command.Execute()) << command.GetErrorText().toStdString();
+        EXPECT_EQ(command.GetRecordsAffected(), c.count) << c.text.toStdString();
+        EXPECT_TEXT(
+            dump(session, QStringLiteral("SELECT id, name FROM %1 ORDER BY id").arg(t))
+                .section('\n', 2),
+            c.rows);
+    }
+    // A failing later statement fails the command.
+    CADOCommand failing(&session,
+                        QStringLiteral("INSERT INTO %1 VALUES (5, 'e'); SELECT * FROM %1_none")
+                            .arg(t));
+    EXPECT_FALSE(failing.Execute());
+    EXPECT_TRUE(failing.GetErrorText().startsWith("コマンドエラー："));
+}
+
 TEST_P(ProviderTest, field_texts_of_every_type)
 {
     CADODatabase session;
@@ -175,6 +215,12 @@ TEST_P(ProviderTest, record_count_walks_a_forward_cursor_and_returns_to_the_firs
     ASSERT_TRUE(rs.MoveNext());
     ASSERT_TRUE(rs.GetFieldText(0, text));
     EXPECT_EQ(text, "8");
+    // Reading the field descriptors again keeps the current row.
+    ASSERT_TRUE(rs.RefreshFields());
+    EXPECT_EQ(rs.GetFieldCount(), 1);
+    EXPECT_EQ(rs.GetFieldInfo(0).name.toLower(), "id");
+    ASSERT_TRUE(rs.GetFieldText(0, text));
+    EXPECT_EQ(text, "8");
 
     // A keyset cursor knows its count; an empty result counts 0.
     ASSERT_TRUE(rs.Open(QStringLiteral("SELECT id FROM %1").arg(t), adOpenKeyset, adUseServer,
@@ -189,6 +235,9 @@ TEST_P(ProviderTest, record_count_walks_a_forward_cursor_and_returns_to_the_firs
     ASSERT_TRUE(rs.Open());
     EXPECT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.GetSource(), QStringLiteral("SELECT id FROM %1 WHERE id < 0").arg(t));
+    rs.Close();
+    EXPECT_FALSE(rs.RefreshFields());
+    EXPECT_EQ(rs.GetErrorCode(), AdErrObjectClosed);
 }
 
 TEST_P(ProviderTest, asynchronous_open_raises_execute_complete_once_on_another_thread)
@@ -402,7 +451,7 @@ TEST_P(ProviderTest, named_parameters_are_bound_by_name)
         }
     } else {
         ASSERT_TRUE(insert.Execute()) << insert.GetErrorText().toStdString();
-        EXPECT_EQ(insert.GetRecordsAffected(), 2);
+        EXPECT_EQ(insert.GetRecordsAffected(), 1); // the first statement's; both ran
     }
 
     CADOCommand select(

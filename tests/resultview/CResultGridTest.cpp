@@ -4,7 +4,10 @@
 #include "resultview/ResultTableModel.h"
 #include "results/CResultData.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -70,6 +73,47 @@ TEST(ResultTableModel, colours_follow_flags_later_rules_winning)
     }
 }
 
+TEST(ResultTableModel, weight_comes_only_from_the_colours_finally_applied)
+{
+    AppSettings &s = AppSettings::instance();
+    const AppSettings saved = s;
+    const auto bold = [](ColorRef c) { return ColorRef{c.value | ColorRef::BoldFlag}; };
+    const auto plain = [](ColorRef c) { return ColorRef{c.value & ~ColorRef::BoldFlag}; };
+    s.rsModifiedColor = bold(s.rsModifiedColor);
+    s.rsDeletedColor = plain(s.rsDeletedColor);
+    s.rsInsertedColor = plain(s.rsInsertedColor);
+    s.rsAutoBgColor = plain(s.rsAutoBgColor);
+    s.rsAutoColor = plain(s.rsAutoColor);
+    s.rsCellFuncColor = bold(s.rsCellFuncColor);
+    s.rsCellColor = plain(s.rsCellColor);
+    s.rsNullColor = plain(s.rsNullColor);
+    struct Case
+    {
+        int flags;
+        QString text;
+        bool bold;
+    };
+    const QList<Case> cases = {
+        {2, "x", true},             // the bold modified colour is applied
+        {6, "x", false},            // ... but the deleted colour overrides it
+        {10, "x", false},           // ... and so does the inserted colour
+        {3, "x", false},            // an unchanged cell of a modified row
+        {2 | 0x20, "x", false},     // excluded: both colours replaced
+        {2 | 0x40, "f()", true},    // a bold text colour over a bold background
+        {4 | 0x40, "f()", true},    // the text colour alone
+        {2, NullMarker, true},      // the plain NULL colour leaves the bold background
+        {6, NullMarker, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ResultTableModel::lookOf(c.flags, c.text).bold, c.bold) << c.flags;
+    s.rsModifiedColor = plain(s.rsModifiedColor);
+    s.rsCellFuncColor = plain(s.rsCellFuncColor);
+    s.rsNullColor = bold(s.rsNullColor);
+    EXPECT_TRUE(ResultTableModel::lookOf(6, NullMarker).bold);
+    EXPECT_FALSE(ResultTableModel::lookOf(6, "x").bold);
+    s = saved;
+}
+
 TEST(CResultGrid, shows_the_model_with_headers_images_and_read_only_rules)
 {
     auto data = makeModel();
@@ -122,6 +166,31 @@ TEST(CResultGrid, shows_the_model_with_headers_images_and_read_only_rules)
     EXPECT_EQ(model->headerData(3, Qt::Vertical, ResultTableModel::ImageRole).toInt(), 3);
     EXPECT_EQ(model->headerData(1, Qt::Vertical, ResultTableModel::ImageRole).toInt(), 1);
     EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST(CResultGrid, the_corner_cell_shows_the_object_information)
+{
+    auto data = makeModel();
+    CResultGrid grid(data);
+    grid.resize(600, 300);
+    grid.setLoaded();
+    auto *corner = grid.findChild<QAbstractButton *>();
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->text(), data->GetObjectInfo());
+    EXPECT_EQ(corner->toolTip(), data->GetObjectInfo().trimmed());
+    // With room beside the image the text is drawn after it, far beyond where a centred image
+    // would end.
+    grid.verticalHeader()->setFixedWidth(260);
+    grid.setEnabled(true); // as the result view does once the tab shows
+    grid.show();
+    QApplication::processEvents();
+    const QImage image = corner->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 150; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 20) << corner->width() << "x" << corner->height();
 }
 
 TEST(CResultGrid, a_result_without_all_keys_is_not_edited_in_place)

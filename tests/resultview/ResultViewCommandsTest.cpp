@@ -108,6 +108,26 @@ TEST_F(ResultViewCommands, sorting_hiding_null_and_information_act_on_the_grid)
     EXPECT_EQ(m_boxes.last(), "文字列  'zz'  が見つかりません");
 }
 
+TEST_F(ResultViewCommands, adding_rows_fits_every_visible_column_to_its_contents)
+{
+    // A column widened by hand, an edited text wider than anything loaded, a hidden column.
+    const QString wide = "a name much wider than anything the query read";
+    ASSERT_TRUE(m_grid->model()->setData(m_grid->model()->index(1, 1), wide));
+    m_grid->setColumnWidth(0, 400);
+    m_grid->setColumnHidden(2, true);
+    m_grid->selectCells(2, 0, 2, 0);
+    ASSERT_TRUE(run(Cmd::AddRow));
+    ASSERT_EQ(m_grid->dataRowCount(), 4);
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    EXPECT_LT(m_grid->columnWidth(0), 400);
+    EXPECT_GE(m_grid->columnWidth(0), metrics.horizontalAdvance("id"));
+    EXPECT_GE(m_grid->columnWidth(1), metrics.horizontalAdvance(wide));
+    EXPECT_TRUE(m_grid->isColumnHidden(2));
+    // The new row is selected whole.
+    EXPECT_EQ(m_grid->selectedRowList(), QList<int>({3}));
+    EXPECT_EQ(m_grid->selectedColumnList(), QList<int>({0, 1, 2}));
+}
+
 TEST_F(ResultViewCommands, write_back_asks_writes_and_tells)
 {
     EXPECT_FALSE(m_view->commandState(Cmd::WriteChanges).enabled);

@@ -198,6 +198,15 @@ void Recordset::checkOpen() const
         fail(AdErrObjectClosed);
 }
 
+void Recordset::refreshFields()
+{
+    if (m_state.load() & adStateExecuting)
+        fail(AdErrOperationNotAllowed);
+    checkOpen();
+    if (m_stream)
+        m_fields = m_stream->fields();
+}
+
 void Recordset::close()
 {
     cancel();

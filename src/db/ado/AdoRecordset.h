@@ -54,6 +54,10 @@ public:
     // that MoveFirst can come back to it (used to count by walking).
     void keepRows();
 
+    // Fields.Refresh: takes the current result's field descriptors from the provider again,
+    // keeping the position in the rows. Throws AdErrObjectClosed when closed and
+    // AdErrOperationNotAllowed while an execution is still running.
+    void refreshFields();
     int fieldCount() const { return int(m_fields.size()); }
     const FieldInfo &field(int index) const { return m_fields.at(index); }
     int fieldIndex(const QString &name) const; // case-insensitive; -1 when absent
