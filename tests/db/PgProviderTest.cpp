@@ -316,6 +316,62 @@ TEST_F(PgServerTest, shown_values_written_back_find_the_stored_ones)
     EXPECT_EQ(rows("SELECT md5(body) FROM pg_round WHERE id = 1"), QString::fromLatin1(digest));
 }
 
+// A bytea value shows the binary marker without being decoded, and whoever asks for its
+// bytes gets them exactly, in either output format of the server: written back as a
+// parameter, they equal the stored value on the server's side.
+TEST_F(PgServerTest, binary_values_keep_every_byte_when_their_bytes_are_asked_for)
+{
+    ASSERT_EQ(run("DROP TABLE IF EXISTS pg_bin; CREATE TABLE pg_bin (id int PRIMARY KEY, "
+                  "b bytea)"),
+              "");
+    m_cleanup.append("DROP TABLE IF EXISTS pg_bin");
+    QByteArray every;
+    for (int i = 0; i < 100 * 1024; ++i)
+        every.append(char((i * 7 + i / 256) & 0xFF)); // every byte value, NUL and '\\' too
+    const QList<QPair<int, QByteArray>> stored{{1, every}, {2, QByteArray("")}, {3, "a\\b'c"}};
+    for (const auto &[id, bytes] : stored) {
+        CADOCommand insert(&m_session, "INSERT INTO pg_bin VALUES (:id, :b)");
+        insert.AddParameter("id", adInteger, adParamInput, 0, Variant::fromInt(id));
+        insert.AddParameter("b", adLongVarBinary, adParamInput, 0, Variant::fromBytes(bytes));
+        ASSERT_TRUE(insert.Execute()) << insert.GetErrorText().toStdString();
+    }
+    ASSERT_EQ(run("INSERT INTO pg_bin VALUES (4, NULL)"), "");
+
+    for (const char *format : {"hex", "escape"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(run(QStringLiteral("SET bytea_output = '%1'").arg(format)), "");
+        CADORecordset rs(&m_session);
+        rs.SetMarkers();
+        ASSERT_TRUE(rs.Open("SELECT id, b FROM pg_bin WHERE id < 10 ORDER BY id"));
+        int row = 0;
+        for (; !rs.IsEOF(); rs.MoveNext(), ++row) {
+            QString shown;
+            ASSERT_TRUE(rs.GetFieldText(1, shown));
+            Variant value;
+            ASSERT_TRUE(rs.GetValue(1, value));
+            if (row == 3) {
+                EXPECT_EQ(shown, NullMarker);
+                EXPECT_TRUE(value.isEmptyOrNull());
+                continue;
+            }
+            EXPECT_EQ(shown, BinaryMarker);
+            EXPECT_EQ(rs.GetFieldInfo(1).actualSize, stored[row].second.size());
+            ASSERT_EQ(value.bytes(), stored[row].second) << row;
+            CADOCommand back(&m_session, "INSERT INTO pg_bin VALUES (:id, :b)");
+            back.AddParameter("id", adInteger, adParamInput, 0,
+                              Variant::fromInt(100 + row * 10 + (format[0] == 'h' ? 0 : 1)));
+            back.AddParameter("b", adLongVarBinary, adParamInput, 0, value);
+            ASSERT_TRUE(back.Execute()) << back.GetErrorText().toStdString();
+        }
+        EXPECT_EQ(row, 4);
+    }
+    ASSERT_EQ(run("SET bytea_output = 'hex'"), "");
+    // Every value written back equals its original, byte for byte, on the server.
+    EXPECT_EQ(rows("SELECT count(*) FROM pg_bin o JOIN pg_bin w ON w.id / 10 = 10 + o.id - 1 "
+                   "WHERE w.id >= 100 AND o.b = w.b"),
+              "6");
+}
+
 TEST_F(PgServerTest, fields_know_their_sizes_and_which_columns_cannot_be_null)
 {
     ASSERT_EQ(run("DROP TABLE IF EXISTS pg_fields; CREATE TABLE pg_fields (a int NOT NULL, "

@@ -472,6 +472,34 @@ TEST_P(ProviderTest, named_parameters_are_bound_by_name)
         << missing.GetErrorText().toStdString();
 }
 
+// A byte string bound as a parameter is stored byte for byte (it was bound as the number 0),
+// reads as the binary marker, and gives the same bytes back when they are asked for.
+TEST_P(ProviderTest, byte_string_parameters_keep_every_byte)
+{
+    CADODatabase session;
+    ASSERT_TRUE(session.Open(m_connection));
+    const QString t = table();
+    exec(session, QStringLiteral("CREATE TABLE %1 (id INTEGER, b %2)").arg(t, binaryType()));
+    QByteArray bytes;
+    for (int i = 0; i < 3 * 256; ++i)
+        bytes.append(char(i * 37 + i / 256)); // every byte value, NUL included
+    CADOCommand insert(&session, QStringLiteral("INSERT INTO %1 (id, b) VALUES (1, :b)").arg(t));
+    insert.AddParameter("b", adLongVarBinary, adParamInput, 0, Variant::fromBytes(bytes));
+    ASSERT_TRUE(insert.Execute()) << insert.GetErrorText().toStdString();
+
+    CADORecordset rs(&session);
+    rs.SetMarkers();
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT b FROM %1").arg(t)));
+    ASSERT_FALSE(rs.IsEOF());
+    QString shown;
+    ASSERT_TRUE(rs.GetFieldText(0, shown));
+    EXPECT_EQ(shown, BinaryMarker);
+    Variant value;
+    ASSERT_TRUE(rs.GetValue(0, value));
+    EXPECT_EQ(value.vt(), VT_ARRAY | VT_UI1);
+    EXPECT_EQ(value.bytes(), bytes);
+}
+
 TEST_P(ProviderTest, schema_rowsets_with_ole_db_columns)
 {
     CADODatabase session;

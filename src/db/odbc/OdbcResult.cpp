@@ -1,5 +1,6 @@
 #include "db/odbc/OdbcResult.h"
 
+#include "db/Utf8Text.h"
 #include "db/odbc/OdbcHandle.h"
 #include "db/odbc/OdbcSqlText.h"
 
@@ -86,19 +87,6 @@ bool parseDateTime(const Char *p, qsizetype n, int kind, DateTime &v)
         return true;
     return kind == KindTimestamp && (p[10] == ' ' || p[10] == 'T')
            && parseTimeText(p + 11, n - 11, v);
-}
-
-// UTF-8 appended to a text: ASCII widened in place, the rest through the decoder.
-void appendUtf8(QString &out, const char *text, qsizetype n)
-{
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= static_cast<unsigned char>(text[i]);
-    if (high < 0x80) {
-        out.append(QLatin1StringView(reinterpret_cast<const char *>(text), n));
-    } else {
-        out += QString::fromUtf8(text, n);
-    }
 }
 
 } // namespace
@@ -316,7 +304,8 @@ void OdbcResult::bindParameters(const QList<int> &order)
             return SQLBindParameter(m_stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15,
                                     0, data.data(), 0, &ind);
         };
-        switch (v.baseType()) {
+        // A byte string's base type is VT_UI1 (one byte alone): it is bound beside NULL.
+        switch (v.vt() == (VT_ARRAY | VT_UI1) ? VT_NULL : v.baseType()) {
         case VT_EMPTY:
         case VT_NULL:
             if (v.vt() == (VT_ARRAY | VT_UI1)) {
@@ -768,7 +757,7 @@ void OdbcResult::valueFromText(int column, const char *p, SQLLEN ind, Variant &o
         break;
     }
     QString text;
-    appendUtf8(text, p, qsizetype(ind));
+    Utf8Text::append(text, p, qsizetype(ind));
     out.setText(std::move(text));
 }
 
@@ -791,7 +780,7 @@ bool OdbcResult::appendPlainText(int column, QString &out, bool &isNull)
             return true;
         }
         if (c.kind == KindText && m_fields[column].type != adGUID) {
-            appendUtf8(out, p, qsizetype(ind));
+            Utf8Text::append(out, p, qsizetype(ind));
             return true;
         }
         return false;

@@ -1,5 +1,6 @@
 #include "db/pg/PgResult.h"
 
+#include "db/Utf8Text.h"
 #include "db/pg/PgSqlText.h"
 
 #include <QSet>
@@ -18,55 +19,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto CancelRepeat = std::chrono::milliseconds(100);
 
-// The server's UTF-8 appended to a text: decoded straight into it (the server sends valid
-// UTF-8; anything else goes through Qt's decoder, which marks what it cannot read).
-void appendUtf8(QString &out, const char *text, qsizetype n)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(text);
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= p[i];
-    if (high < 0x80) {
-        out.append(QLatin1StringView(text, n));
-        return;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + n); // never more UTF-16 units than UTF-8 bytes
-    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + start;
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            *d++ = char16_t(c);
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-            *d++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            i += 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80
-                   && (p[i + 2] & 0xC0) == 0x80) {
-            *d++ = char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-            i += 3;
-        } else if ((c & 0xF8) == 0xF0 && i + 3 < n && (p[i + 1] & 0xC0) == 0x80
-                   && (p[i + 2] & 0xC0) == 0x80 && (p[i + 3] & 0xC0) == 0x80) {
-            const unsigned u = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12)
-                               | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
-            *d++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
-            *d++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
-            i += 4;
-        } else {
-            out.truncate(start);
-            out += QString::fromUtf8(text, n);
-            return;
-        }
-    }
-    out.truncate(d - reinterpret_cast<char16_t *>(out.data()));
-}
-
 // A parameter's value as the text the server reads for it (null for NULL).
 QByteArray parameterText(const Variant &v, bool &isNull)
 {
     isNull = false;
-    switch (v.baseType()) {
+    // A byte string's base type is VT_UI1 (one byte alone): it is bound beside NULL.
+    switch (v.vt() == (VT_ARRAY | VT_UI1) ? VT_NULL : v.baseType()) {
     case VT_EMPTY:
     case VT_NULL:
         if (v.vt() == (VT_ARRAY | VT_UI1))
@@ -465,7 +423,7 @@ bool PgResult::appendPlainText(int column, QString &out, bool &isNull)
         out.append(QLatin1StringView(p, n));
         return true;
     case PgTypes::Text:
-        appendUtf8(out, p, n);
+        Utf8Text::append(out, p, n);
         return true;
     case PgTypes::Boolean:
         out += QLatin1Char(*p == 't' ? '1' : '0');
@@ -478,6 +436,12 @@ bool PgResult::appendPlainText(int column, QString &out, bool &isNull)
     default:
         return false; // reals (the program's own digits) and binary values
     }
+}
+
+bool PgResult::valueIsBytes(int column)
+{
+    // The hex text is decoded only when the bytes themselves are asked for (value()).
+    return m_kinds[size_t(column)] == PgTypes::Bytea && !PQgetisnull(m_row, m_index, column);
 }
 
 void PgResult::value(int column, Variant &out)
@@ -552,7 +516,7 @@ void PgResult::value(int column, Variant &out)
         break;
     }
     QString text;
-    appendUtf8(text, p, n);
+    Utf8Text::append(text, p, n);
     out.setText(std::move(text));
 }
 

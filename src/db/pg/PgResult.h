@@ -29,6 +29,7 @@ public:
     void value(int column, Variant &out) override;
     qint64 actualSize(int column) override;
     bool appendPlainText(int column, QString &out, bool &isNull) override;
+    bool valueIsBytes(int column) override;
     long recordsAffected() const override { return m_recordsAffected; }
     bool nextResult() override;
     void cancel() override;

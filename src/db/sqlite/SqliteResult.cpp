@@ -1,6 +1,7 @@
 #include "db/sqlite/SqliteResult.h"
 
 #include "db/FieldText.h"
+#include "db/Utf8Text.h"
 #include "db/sqlite/SqliteHandle.h"
 
 #include <QDate>
@@ -435,7 +436,8 @@ void SqliteResult::bindParameters()
         }
         const Variant &v = parameter->value;
         int rc = SQLITE_OK;
-        switch (v.baseType()) {
+        // A byte string's base type is VT_UI1 (one byte alone): it is bound beside NULL.
+        switch (v.vt() == (VT_ARRAY | VT_UI1) ? VT_NULL : v.baseType()) {
         case VT_EMPTY:
         case VT_NULL:
             rc = (v.vt() == (VT_ARRAY | VT_UI1))
@@ -583,17 +585,7 @@ bool SqliteResult::appendPlainText(int column, QString &out, bool &isNull)
     case SQLITE_TEXT: {
         if (m_kinds[column] >= KindDateTime)
             return false;
-        const auto *text = reinterpret_cast<const unsigned char *>(cell.p);
-        const qsizetype n = cell.n;
-        // ASCII is widened in place; anything else goes through the UTF-8 decoder.
-        unsigned char high = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            high |= text[i];
-        if (high < 0x80) {
-            out.append(QLatin1StringView(reinterpret_cast<const char *>(text), n));
-        } else {
-            out += QString::fromUtf8(reinterpret_cast<const char *>(text), n);
-        }
+        Utf8Text::append(out, cell.p, cell.n);
         return true;
     }
     default:
