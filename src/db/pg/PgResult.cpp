@@ -1,5 +1,6 @@
 #include "db/pg/PgResult.h"
 
+#include "db/common/ServerText.h"
 #include "db/pg/PgSqlText.h"
 
 #include <QSet>
@@ -17,93 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto CancelRepeat = std::chrono::milliseconds(100);
-
-// The server's UTF-8 appended to a text: decoded straight into it (the server sends valid
-// UTF-8; anything else goes through Qt's decoder, which marks what it cannot read).
-void appendUtf8(QString &out, const char *text, qsizetype n)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(text);
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= p[i];
-    if (high < 0x80) {
-        out.append(QLatin1StringView(text, n));
-        return;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + n); // never more UTF-16 units than UTF-8 bytes
-    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + start;
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            *d++ = char16_t(c);
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-            *d++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            i += 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80
-                   && (p[i + 2] & 0xC0) == 0x80) {
-            *d++ = char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-            i += 3;
-        } else if ((c & 0xF8) == 0xF0 && i + 3 < n && (p[i + 1] & 0xC0) == 0x80
-                   && (p[i + 2] & 0xC0) == 0x80 && (p[i + 3] & 0xC0) == 0x80) {
-            const unsigned u = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12)
-                               | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
-            *d++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
-            *d++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
-            i += 4;
-        } else {
-            out.truncate(start);
-            out += QString::fromUtf8(text, n);
-            return;
-        }
-    }
-    out.truncate(d - reinterpret_cast<char16_t *>(out.data()));
-}
-
-// A parameter's value as the text the server reads for it (null for NULL).
-QByteArray parameterText(const Variant &v, bool &isNull)
-{
-    isNull = false;
-    switch (v.baseType()) {
-    case VT_EMPTY:
-    case VT_NULL:
-        if (v.vt() == (VT_ARRAY | VT_UI1))
-            return "\\x" + v.bytes().toHex();
-        isNull = true;
-        return {};
-    case VT_BOOL:
-        return v.toBool() ? "true" : "false";
-    case VT_R4:
-    case VT_R8: {
-        char buffer[32];
-        char *end = std::to_chars(buffer, buffer + sizeof buffer, v.toDouble()).ptr;
-        return QByteArray(buffer, end - buffer);
-    }
-    case VT_DATE: {
-        const DateTime d = v.toDateTime();
-        return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-            .arg(d.year, 4, 10, QLatin1Char('0'))
-            .arg(d.month, 2, 10, QLatin1Char('0'))
-            .arg(d.day, 2, 10, QLatin1Char('0'))
-            .arg(d.hour, 2, 10, QLatin1Char('0'))
-            .arg(d.minute, 2, 10, QLatin1Char('0'))
-            .arg(d.second, 2, 10, QLatin1Char('0'))
-            .arg(d.msec, 3, 10, QLatin1Char('0'))
-            .toLatin1();
-    }
-    case VT_BSTR:
-    case VT_DECIMAL:
-        return v.text().toUtf8();
-    case VT_UI8:
-        return QByteArray::number(qulonglong(v.toUInt()));
-    case VT_CY:
-        return QByteArray::number(double(v.currencyValue()) / 10000.0, 'f', 4);
-    default:
-        return QByteArray::number(qlonglong(v.toInt()));
-    }
-}
 
 } // namespace
 
@@ -175,7 +89,8 @@ void PgResult::send()
                 throw ComError(DB_E_ErrorsInCommand, PgHandle::Source,
                                QStringLiteral("パラメータ %1 に値が指定されていません。").arg(k + 1));
             bool isNull = false;
-            values[size_t(k)] = parameterText(m_parameters[order[k]].value, isNull);
+            values[size_t(k)]
+                = ServerText::parameterText(m_parameters[order[k]].value, isNull, true);
             if (!isNull)
                 pointers[size_t(k)] = values[size_t(k)].constData();
         }
@@ -465,7 +380,7 @@ bool PgResult::appendPlainText(int column, QString &out, bool &isNull)
         out.append(QLatin1StringView(p, n));
         return true;
     case PgTypes::Text:
-        appendUtf8(out, p, n);
+        ServerText::appendUtf8(out, p, n);
         return true;
     case PgTypes::Boolean:
         out += QLatin1Char(*p == 't' ? '1' : '0');
@@ -552,7 +467,7 @@ void PgResult::value(int column, Variant &out)
         break;
     }
     QString text;
-    appendUtf8(text, p, n);
+    ServerText::appendUtf8(text, p, n);
     out.setText(std::move(text));
 }
 
