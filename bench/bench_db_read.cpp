@@ -2,11 +2,12 @@
 // command-line tools writing the same query to /dev/null. Each figure is the run of median
 // wall time (3 runs, or QORVANE_BENCH_RUNS).
 //
-//     bench_db_read [rows [sqlite|postgres]]     (default 1,000,000 rows, both)
+//     bench_db_read [rows [sqlite|mariadb|postgres]]     (default 1,000,000 rows, all)
 //
 // SQLite: a file in the temporary folder, built once. PostgreSQL: the server of the
 // QORVANE_TEST_PG connection string (skipped when unset), table bench_db_read, built for the
-// run and dropped afterwards.
+// run and dropped afterwards. MariaDB: the server of QORVANE_TEST_MARIADB, table
+// bench_db_read beside "mariadb --quick -B -e".
 
 #include "db/CADODatabase.h"
 #include "db/CADORecordset.h"
@@ -225,6 +226,54 @@ int main(int argc, char **argv)
                     rowBuffer.cpuSeconds / sqliteTool.cpuSeconds);
     }
     if (only == QLatin1String("sqlite"))
+        return 0;
+
+    // MariaDB.
+    const QString maria = qEnvironmentVariable("QORVANE_TEST_MARIADB");
+    if (maria.isEmpty()) {
+        std::printf("MariaDB: QORVANE_TEST_MARIADB not set, skipped\n");
+    } else if (only.isEmpty() || only == QLatin1String("mariadb")) {
+        {
+            CADODatabase session;
+            if (!session.Open(maria))
+                return 1;
+            run(session, {},
+                QStringLiteral(
+                    "DROP TABLE IF EXISTS bench_db_read;"
+                    "CREATE TABLE bench_db_read (id INTEGER PRIMARY KEY, qty INTEGER, code "
+                    "VARCHAR(10), name VARCHAR(40), amount DECIMAL(12,2), ratio DOUBLE, at "
+                    "DATETIME, flag BOOLEAN, note VARCHAR(20), jp VARCHAR(20));"
+                    "INSERT INTO bench_db_read SELECT seq, seq * 7 % 1000, "
+                    "CONCAT('C', seq % 1000), "
+                    "CASE WHEN seq % 10 = 0 THEN NULL ELSE CONCAT('name ', seq) END, "
+                    "CASE WHEN seq % 10 = 5 THEN NULL ELSE (seq % 100000) / 100.0 END, seq / 3.0, "
+                    "FROM_UNIXTIME(1700000000 + seq * 37), seq % 2 = 1, "
+                    "CASE WHEN seq % 10 = 3 THEN NULL ELSE CONCAT('note', seq % 50) END, "
+                    "CONCAT('日本語テキスト', seq % 100) FROM seq_1_to_%1")
+                    .arg(rows));
+        }
+        const QString query = QStringLiteral("SELECT * FROM bench_db_read");
+        const Ado::ConnectionString cs(maria);
+        const QString source = cs.value("Data Source");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MYSQL_PWD", cs.value("Password"));
+        const Figures ours = measure(3, [&] { return readAll(maria, query); });
+        const Figures mariaTool = measure(3, [&] {
+            return tool("mariadb",
+                        {"--no-defaults", "-h", source.section(':', 0, 0), "-P",
+                         source.section(':', 1, 1), "-u", cs.value("User ID"),
+                         cs.value("Initial Catalog"), "--quick", "-B", "-e", query},
+                        env);
+        });
+        report("MariaDB", ours, mariaTool, "mariadb --quick -B -e");
+        const Figures rowsOnly = measure(3, [&] { return readAll(maria, query, Mode::RowsOnly); });
+        std::printf("MariaDB rows only (MoveNext, no field texts) %7.2f s wall %7.2f s cpu\n\n",
+                    rowsOnly.seconds, rowsOnly.cpuSeconds);
+        CADODatabase session;
+        if (session.Open(maria))
+            run(session, {}, QStringLiteral("DROP TABLE IF EXISTS bench_db_read"));
+    }
+    if (only == QLatin1String("mariadb"))
         return 0;
 
     // PostgreSQL.

@@ -4,6 +4,8 @@
 //
 //   bench_exec sqlite   [rows]   table in /tmp/bench_exec.db (built with sqlite3 when missing)
 //   bench_exec postgres [rows]   table bench_exec_t on $QORVANE_TEST_PG (built with psql)
+//   bench_exec mariadb  [rows]   table bench_exec_t on $QORVANE_TEST_MARIADB (built with
+//                                mariadb; compared with mariadb --quick -B -e)
 //
 // Prints the times, their ratio, the result model's bytes per cell, the process's peak
 // resident size beside the tool's, and the longest the UI thread's event loop went without
@@ -107,6 +109,36 @@ int main(int argc, char **argv)
         connection = QStringLiteral("Provider=SQLite;Data Source=") + path;
         toolProgram = QStringLiteral("sqlite3");
         toolArgs = {QStringLiteral("-csv"), path, query};
+    } else if (mode == QLatin1String("mariadb")) {
+        connection = qEnvironmentVariable("QORVANE_TEST_MARIADB");
+        if (connection.isEmpty()) {
+            std::fprintf(stderr, "QORVANE_TEST_MARIADB is not set\n");
+            return 2;
+        }
+        const QString source = pgField(connection, QStringLiteral("Data Source"));
+        env.insert(QStringLiteral("MYSQL_PWD"), pgField(connection, QStringLiteral("Password")));
+        const QStringList base = {QStringLiteral("--no-defaults"),
+                                  QStringLiteral("-h"),
+                                  source.section(QLatin1Char(':'), 0, 0),
+                                  QStringLiteral("-P"),
+                                  source.section(QLatin1Char(':'), 1, 1),
+                                  QStringLiteral("-u"),
+                                  pgField(connection, QStringLiteral("User ID")),
+                                  pgField(connection, QStringLiteral("Initial Catalog"))};
+        // The same columns; "||" joins texts in this session.
+        const QString create =
+            QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT'); "
+                           "DROP TABLE IF EXISTS bench_exec_t; CREATE TABLE bench_exec_t AS "
+                           "SELECT %1 FROM (SELECT seq AS x FROM seq_1_to_%2) s;")
+                .arg(QString(columns).replace(QLatin1String("%%"), QLatin1String("%"))
+                         .arg(QStringLiteral("TIMESTAMP '2024-01-01 00:00:00' + INTERVAL x "
+                                             "MINUTE")))
+                .arg(rows);
+        if (!shell(QStringLiteral("mariadb %1 -e \"%2\"").arg(base.join(' '), create), env))
+            return 1;
+        toolProgram = QStringLiteral("mariadb");
+        toolArgs = QStringList(base) << QStringLiteral("--quick") << QStringLiteral("-B")
+                                     << QStringLiteral("-e") << query;
     } else {
         connection = qEnvironmentVariable("QORVANE_TEST_PG");
         if (connection.isEmpty()) {

@@ -8,10 +8,11 @@ PACKAGES=(
     build-essential cmake ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev qt6-translations-l10n
     libsqlite3-dev sqlite3
-    libpq-dev
+    libpq-dev libmariadb-dev
     unixodbc unixodbc-dev odbc-postgresql odbc-mariadb
     googletest libgtest-dev
     postgresql-15 postgresql-client-15
+    mariadb-server mariadb-client
     xvfb xauth fonts-noto-cjk
     xdg-utils
 )

@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "TestSupport.h"
+#include "db/ado/ConnectionString.h"
 #include "connections/CDlgDataLink.h"
 #include "connections/ConnectionProfile.h"
 #include "db/CADODatabase.h"
@@ -130,6 +131,28 @@ TEST(CDlgDataLink, connection_test_against_postgresql)
     CDlgDataLink dialog(pg.connectionText);
     EXPECT_EQ(dialog.currentKind(), CDlgDataLink::PostgreSQL);
     dialog.show();
+    EXPECT_EQ(runTest(dialog), QStringLiteral("接続テストに成功しました。"));
+    dialog.passwordEdit()->setText(QStringLiteral("wrong"));
+    EXPECT_TRUE(runTest(dialog).contains(QStringLiteral("80040e4d"), Qt::CaseInsensitive));
+}
+
+// The MariaDB/MySQL entry, filled in field by field, makes a native provider string that
+// reaches the server.
+TEST(CDlgDataLink, mariadb_entry_makes_and_tests_a_native_string)
+{
+    SKIP_WITHOUT_MARIADB();
+    const Ado::ConnectionString server(TestSupport::mariadbConnection());
+    CDlgDataLink dialog(QString{});
+    ASSERT_TRUE(dialog.selectKind(CDlgDataLink::MariaDB));
+    const QString source = server.value("Data Source");
+    dialog.hostEdit()->setText(source.section(':', 0, 0));
+    dialog.portEdit()->setText(source.section(':', 1, 1));
+    dialog.databaseEdit()->setText(server.value("Initial Catalog"));
+    dialog.userEdit()->setText(server.value("User ID"));
+    dialog.passwordEdit()->setText(server.value("Password"));
+    dialog.show();
+    EXPECT_TRUE(dialog.connectionString().startsWith("Provider=MariaDB;"))
+        << dialog.connectionString().toStdString();
     EXPECT_EQ(runTest(dialog), QStringLiteral("接続テストに成功しました。"));
     dialog.passwordEdit()->setText(QStringLiteral("wrong"));
     EXPECT_TRUE(runTest(dialog).contains(QStringLiteral("80040e4d"), Qt::CaseInsensitive));

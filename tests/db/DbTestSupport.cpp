@@ -8,7 +8,10 @@
 
 void ProviderTest::SetUp()
 {
-    if (isPostgres()) {
+    if (isMariaDb()) {
+        SKIP_WITHOUT_MARIADB();
+        m_connection = TestSupport::mariadbConnection();
+    } else if (isPostgres()) {
         SKIP_WITHOUT_POSTGRES();
         m_connection = TestSupport::postgresConnection();
         if (isOdbcBridge())
@@ -56,8 +59,17 @@ QString ProviderTest::odbcBridgeConnection(const QString &native)
              pg.value("Initial Catalog"), pg.value("User ID"), pg.value("Password"));
 }
 
+QString ProviderTest::testSchema() const
+{
+    if (isMariaDb())
+        return Ado::ConnectionString(m_connection).value("Initial Catalog");
+    return isPostgres() ? QStringLiteral("public") : QString();
+}
+
 QString ProviderTest::slowQuery() const
 {
+    if (isMariaDb())
+        return QStringLiteral("SELECT SLEEP(30)");
     if (isPostgres())
         return QStringLiteral("SELECT pg_sleep(30)");
     return QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
@@ -152,4 +164,16 @@ QString odbcPostgresConnection()
                           "Initial Catalog=%3;User ID=%4;Password=%5")
         .arg(source.section(':', 0, 0), source.section(':', 1, 1), pg.value("Initial Catalog"),
              pg.value("User ID"), pg.value("Password"));
+}
+
+QString odbcMariaDbConnection()
+{
+    if (TestSupport::mariadbConnection().isEmpty())
+        return QString();
+    const Ado::ConnectionString maria(TestSupport::mariadbConnection());
+    const QString source = maria.value("Data Source");
+    return QStringLiteral("Provider=MSDASQL;Driver={MariaDB Unicode};Server=%1;Port=%2;"
+                          "Initial Catalog=%3;User ID=%4;Password=%5")
+        .arg(source.section(':', 0, 0), source.section(':', 1, 1), maria.value("Initial Catalog"),
+             maria.value("User ID"), maria.value("Password"));
 }

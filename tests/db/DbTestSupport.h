@@ -16,9 +16,10 @@
 #define EXPECT_TEXT(actual, expected)                                                              \
     EXPECT_EQ(QString(actual).toStdString(), QString(expected).toStdString())
 
-// Fixture running one table of behaviours against both providers: "sqlite" (a fresh file)
-// "postgres" (the test server, skipped when QORVANE_TEST_PG is unset) and "postgres_odbc" (the
-// same server through the ODBC bridge).
+// Fixture running one table of behaviours against every provider: "sqlite" (a fresh file),
+// "postgres" (the test server, skipped when QORVANE_TEST_PG is unset), "postgres_odbc" (the
+// same server through the ODBC bridge) and "mariadb" (the MariaDB test server, skipped when
+// QORVANE_TEST_MARIADB is unset, except under CI).
 class ProviderTest : public ::testing::TestWithParam<const char *>
 {
 public:
@@ -37,12 +38,19 @@ protected:
     {
         return QString::fromLatin1(GetParam()) == QLatin1String("postgres_odbc");
     }
+    bool isMariaDb() const { return QString::fromLatin1(GetParam()) == QLatin1String("mariadb"); }
+    // A native server provider, which binds parameter values to one statement at a time.
+    bool isNativeServer() const { return (isPostgres() && !isOdbcBridge()) || isMariaDb(); }
+    // The schema that holds the test's tables (none for SQLite).
+    QString testSchema() const;
     // A table name unique to this test, dropped afterwards.
     QString table(const QString &suffix = QString());
     void exec(CADODatabase &session, const QString &text);
     // The database-specific binary literal of two bytes 01 02, and the binary column type.
     QString binaryLiteral() const { return isPostgres() ? "'\\x0102'::bytea" : "X'0102'"; }
     QString binaryType() const { return isPostgres() ? "BYTEA" : "BLOB"; }
+    // A timestamp column type that keeps milliseconds.
+    QString timestampType() const { return isMariaDb() ? "DATETIME(3)" : "TIMESTAMP"; }
     // A statement that runs for a long time.
     QString slowQuery() const;
     // The ODBC bridge's connection string for the server of a native one.
@@ -70,6 +78,9 @@ public:
     const Ado::Recordset *recordset = nullptr;
     std::thread::id thread;
 };
+
+// The test MariaDB server through the ODBC bridge and MariaDB Connector/ODBC; empty without one.
+QString odbcMariaDbConnection();
 
 // The test PostgreSQL server through the ODBC bridge and psqlODBC; empty without one.
 QString odbcPostgresConnection();

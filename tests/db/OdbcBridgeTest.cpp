@@ -1,7 +1,9 @@
 #include "DbTestSupport.h"
 
 #include "TestSupport.h"
+#include "db/CADOCommand.h"
 #include "db/FieldText.h"
+#include "db/ado/AdoConnection.h"
 
 #include <QCryptographicHash>
 
@@ -160,4 +162,70 @@ TEST_F(OdbcBridge, a_long_value_that_cannot_be_read_whole_is_an_error_not_a_cut_
         else
             EXPECT_EQ(text, "unchanged") << column;
     }
+}
+
+// The bridge to MariaDB Connector/ODBC ("MariaDB Unicode"), a smaller suite than the native
+// provider's: results in order, the shown values, bound parameters and exact catalogue names.
+class OdbcBridgeMariaDb : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_MARIADB();
+        ASSERT_TRUE(m_session.Open(odbcMariaDbConnection()))
+            << m_session.GetErrorText().toStdString();
+    }
+    void TearDown() override
+    {
+        if (m_session.IsOpen())
+            ProviderTest::dump(m_session, "DROP TABLE IF EXISTS ob_m; DROP TABLE IF EXISTS obx1; "
+                                          "DROP TABLE IF EXISTS ob_1");
+    }
+    CADODatabase m_session;
+};
+
+TEST_F(OdbcBridgeMariaDb, results_in_order_with_counts_and_values_as_stored)
+{
+    EXPECT_EQ(m_session.connection()->property("DBMS Name").text(), "MariaDB");
+    const QString out = ProviderTest::dump(
+        m_session,
+        "DROP TABLE IF EXISTS ob_m; CREATE TABLE ob_m (id INT PRIMARY KEY, at DATETIME(6), "
+        "note VARCHAR(20), amount DECIMAL(12,3), data BLOB);"
+        "INSERT INTO ob_m VALUES (1, '2024-01-02 03:04:05.123456', '日本語', 12.5, X'0102'), "
+        "(2, NULL, 'it''s', -0.001, NULL);"
+        "UPDATE ob_m SET note = note WHERE id > 5;"
+        "SELECT id, at, note, amount, data FROM ob_m ORDER BY id");
+    EXPECT_TRUE(out.startsWith("#1 affected=-1\n#2 affected=-1\n#3 affected=2\n#4 affected=0\n"
+                               "#5 id\tat\tnote\tamount\tdata\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.endsWith("1\t2024/01/02 03:04:05.123\t日本語\t12.500\t<Binary>\n"
+                             "2\t<NULL>\tit's\t-0.001\t<NULL>\n")
+                || out.endsWith("1\t2024/01/02 03:04:05.123456\t日本語\t12.500\t<Binary>\n"
+                                "2\t<NULL>\tit's\t-0.001\t<NULL>\n"))
+        << out.toStdString();
+}
+
+TEST_F(OdbcBridgeMariaDb, parameters_are_bound_and_names_are_not_patterns)
+{
+    ProviderTest::dump(m_session, "CREATE TABLE ob_1 (a_1 INT PRIMARY KEY, v VARCHAR(10)); "
+                                  "CREATE TABLE obx1 (b INT); "
+                                  "INSERT INTO ob_1 VALUES (1, 'one'), (2, 'two')");
+    CADOCommand select(&m_session, "SELECT v FROM ob_1 WHERE a_1 = :id");
+    select.AddParameter("id", adVariant, adParamInput, 0, Variant::fromText("2"));
+    CADORecordset rs(&m_session);
+    ASSERT_TRUE(rs.ExecuteCommand(select, adUseServer, adCmdText))
+        << rs.GetErrorText().toStdString();
+    QString text;
+    ASSERT_TRUE(rs.GetFieldText(0, text));
+    EXPECT_EQ(text, "two");
+
+    CADORecordset tables(&m_session);
+    ASSERT_TRUE(tables.OpenSchema(adSchemaTables, QStringList{QString(), QString(), "ob_1"}))
+        << tables.GetErrorText().toStdString();
+    QStringList names;
+    for (; !tables.IsEOF(); tables.MoveNext()) {
+        tables.GetValueText("TABLE_NAME", text);
+        names.append(text);
+    }
+    EXPECT_EQ(names, QStringList{"ob_1"});
 }

@@ -85,9 +85,9 @@ TEST_P(ProviderTest, field_texts_of_every_type)
     ASSERT_TRUE(session.Open(m_connection)) << session.GetErrorText().toStdString();
     const QString t = table();
     exec(session, QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, big BIGINT, "
-                                 "amount DECIMAL(10,2), ratio DOUBLE PRECISION, at TIMESTAMP, "
+                                 "amount DECIMAL(10,2), ratio DOUBLE PRECISION, at %3, "
                                  "day DATE, flag BOOLEAN, note VARCHAR(20), data %2)")
-                      .arg(t, binaryType()));
+                      .arg(t, binaryType(), timestampType()));
     exec(session,
          QStringLiteral("INSERT INTO %1 VALUES (1, 9000000000, 12.25, 0.5, '2024-01-02 00:00:00', "
                         "'2024-03-04', "
@@ -99,14 +99,19 @@ TEST_P(ProviderTest, field_texts_of_every_type)
                         "INSERT INTO %1 VALUES (4, 0, 100.01, -2.5, '2024-01-02 03:04:05.678', "
                         "'2000-02-29', TRUE, '', NULL)")
              .arg(t, binaryLiteral()));
+    // MariaDB writes the fraction of a DATETIME(3) in every value, and BOOLEAN is its
+    // TINYINT(1), which may hold other numbers than 0 and 1.
+    const QString fraction = isMariaDb() ? ".000" : "";
     EXPECT_TEXT(dump(session, QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(t)),
                 QString("#1 id\tbig\tamount\tratio\tat\tday\tflag\tnote\tdata\n")
                     + QString("3\t20\t131\t5\t135\t133\t%1\t202\t205\n")
                     // psqlODBC through the generic bridge gives booleans as characters.
-                    .arg(isOdbcBridge() ? "200" : "11") +
-                "1\t9000000000\t12.25\t0.5\t2024/01/02\t2024/03/04\t1\t日本語テキスト\t<Binary>\n"
+                    .arg(isOdbcBridge() ? "200" : isMariaDb() ? "16" : "11") +
+                "1\t9000000000\t12.25\t0.5\t2024/01/02" + (isMariaDb() ? " 00:00:00.000" : "")
+                    + "\t2024/03/04\t1\t日本語テキスト\t<Binary>\n"
                 "2\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\t<NULL>\n"
-                "3\t-1\t-0.75\t1E+20\t2024/01/02 12:00:00\t1999/12/31\t0\tit's\t<Binary>\n"
+                "3\t-1\t-0.75\t1E+20\t2024/01/02 12:00:00" + fraction
+                    + "\t1999/12/31\t0\tit's\t<Binary>\n"
                 "4\t0\t100.01\t-2.5\t2024/01/02 03:04:05.678\t2000/02/29\t1\t\t<NULL>\n");
 
     // The value reader and the field information of the same record set.
@@ -115,7 +120,7 @@ TEST_P(ProviderTest, field_texts_of_every_type)
     ASSERT_TRUE(rs.Open(QStringLiteral("SELECT id, flag, note, data FROM %1 ORDER BY id").arg(t)));
     QString text;
     EXPECT_TRUE(rs.GetValueText("flag", text));
-    EXPECT_EQ(text, isOdbcBridge() ? "1" : "T");
+    EXPECT_EQ(text, isOdbcBridge() || isMariaDb() ? "1" : "T");
     EXPECT_TRUE(rs.GetFieldText("FLAG", text));
     EXPECT_EQ(text, "1");
     const CADORecordset::FieldInfo note = rs.GetFieldInfo(2);
@@ -153,7 +158,7 @@ TEST_P(ProviderTest, statement_errors_use_the_query_format_and_leave_the_session
     EXPECT_FALSE(errors.endsWith('\n'));
     EXPECT_TRUE(rs.GetErrorText().contains(errors.mid(1).section('\n', 0, 0)));
     EXPECT_TEXT(dump(session, "SELECT 1 AS one"),
-                "#1 one\n" + QString(isPostgres() ? "3" : "20") + "\n1\n");
+                "#1 one\n" + QString(isPostgres() || isMariaDb() ? "3" : "20") + "\n1\n");
 
     // A failing statement in the middle of a text stops the results there.
     const QString t = table();
@@ -432,7 +437,7 @@ TEST_P(ProviderTest, named_parameters_are_bound_by_name)
     insert.AddParameter("id", adVariant, adParamInput, 0, Variant::fromText("5"));
     insert.AddParameter("name", adChar, adParamInput, 510, Variant::fromText("日本 'quoted' :id"));
     EXPECT_EQ(insert.GetParameterCount(), 2);
-    if (isPostgres() && !isOdbcBridge()) {
+    if (isNativeServer()) {
         // The server binds values to one statement at a time: a text of several statements
         // with parameters is refused with a message that says so, and nothing runs.
         EXPECT_FALSE(insert.Execute());
@@ -509,7 +514,7 @@ TEST_P(ProviderTest, schema_rowsets_with_ole_db_columns)
          QStringLiteral("CREATE TABLE %1 (name VARCHAR(30) NOT NULL, id INTEGER, note TEXT, "
                         "PRIMARY KEY (id, name))")
              .arg(t));
-    const QString schema = isPostgres() ? QStringLiteral("public") : QString();
+    const QString schema = testSchema();
     CADORecordset rs(&session);
     rs.SetNullText("(null)");
 
@@ -563,7 +568,7 @@ TEST_P(ProviderTest, schema_rowsets_with_ole_db_columns)
     // Constraint rowsets come from the server's information_schema where it has one.
     const bool opened = rs.OpenSchema(adSchemaTableConstraints,
                                       QStringList{QString(), QString(), QString(), QString(), schema, t});
-    if (isPostgres() && !isOdbcBridge()) { // the generic bridge knows no information_schema
+    if (isNativeServer()) { // the generic bridge knows no information_schema
         ASSERT_TRUE(opened) << rs.GetErrorText().toStdString();
         ASSERT_FALSE(rs.IsEOF());
         EXPECT_TRUE(rs.GetValueText("CONSTRAINT_TYPE", text));
@@ -588,7 +593,8 @@ TEST_P(ProviderTest, connection_properties)
     CADODatabase session;
     ASSERT_TRUE(session.Open(m_connection));
     auto connection = session.connection();
-    EXPECT_EQ(connection->property("DBMS Name").text(), isPostgres() ? "PostgreSQL" : "SQLite");
+    EXPECT_EQ(connection->property("DBMS Name").text(),
+              isMariaDb() ? "MariaDB" : isPostgres() ? "PostgreSQL" : "SQLite");
     EXPECT_NE(connection->property("Multiple Results").toInt(), 0);
     EXPECT_FALSE(connection->property("Provider Name").text().isEmpty());
     EXPECT_THROW(connection->property("No Such Property"), ComError);
@@ -599,10 +605,10 @@ TEST_P(ProviderTest, closing_the_session_under_an_open_record_set_fails_cleanly)
     CADODatabase session;
     ASSERT_TRUE(session.Open(m_connection));
     CADORecordset rs(&session);
-    ASSERT_TRUE(rs.Open(isPostgres()
-                            ? "SELECT x FROM generate_series(1, 50000) x"
-                            : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                              "WHERE x < 50000) SELECT x FROM c"));
+    ASSERT_TRUE(rs.Open(isMariaDb()    ? "SELECT seq AS x FROM seq_1_to_50000"
+                        : isPostgres() ? "SELECT x FROM generate_series(1, 50000) x"
+                                       : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                         "FROM c WHERE x < 50000) SELECT x FROM c"));
     session.Close();
     EXPECT_FALSE(rs.IsOpen());
     QString text;
@@ -616,7 +622,7 @@ TEST_P(ProviderTest, closing_the_session_under_an_open_record_set_fails_cleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ProviderTest,
-                         ::testing::Values("sqlite", "postgres", "postgres_odbc"),
+                         ::testing::Values("sqlite", "postgres", "postgres_odbc", "mariadb"),
                          [](const auto &info) { return std::string(info.param); });
 
 TEST(Session, open_failures_give_database_errors)
@@ -798,9 +804,9 @@ TEST(Session, a_declined_event_is_not_raised_again)
     EXPECT_EQ(sink->count, 1);
 }
 
-TEST(Session, mariadb_mapping_reaches_the_mariadb_driver)
+TEST(Session, mariadb_without_a_server_names_the_refused_connection)
 {
-    // No MariaDB server runs here: the driver itself must answer, naming the refused server.
+    // No server listens on port 1: the client library answers, naming the refused connection.
     CADODatabase session;
     session.SetConnectTimeout(5);
     QElapsedTimer timer;

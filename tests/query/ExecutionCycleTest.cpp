@@ -37,20 +37,26 @@ protected:
                           "LIMIT 300000) SELECT x, 'row' || x FROM c",
                           "exec_t"};
         } else {
-            if (TestSupport::postgresConnection().isEmpty())
-                GTEST_SKIP() << "QORVANE_TEST_PG is not set";
             // A table of this test's own: tests run in parallel on the shared server.
             const QString test = QString::fromLatin1(
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
             const QString table =
                 QString("ec_" + test.section(QLatin1Char('/'), 0, 0)).left(60).toLower();
-            m_provider = {"postgres", TestSupport::postgresConnection(), "SELECT pg_sleep(60)",
-                          "SELECT x, 'row' || x FROM generate_series(1, 300000) AS x", table};
+            if (QString::fromLatin1(GetParam()) == QLatin1String("mariadb")) {
+                SKIP_WITHOUT_MARIADB();
+                m_provider = {"mariadb", TestSupport::mariadbConnection(), "SELECT SLEEP(60)",
+                              "SELECT seq, CONCAT('row', seq) FROM seq_1_to_300000", table};
+            } else {
+                if (TestSupport::postgresConnection().isEmpty())
+                    GTEST_SKIP() << "QORVANE_TEST_PG is not set";
+                m_provider = {"postgres", TestSupport::postgresConnection(), "SELECT pg_sleep(60)",
+                              "SELECT x, 'row' || x FROM generate_series(1, 300000) AS x", table};
+            }
             HeadlessWindow setup(m_provider.connection);
             ASSERT_TRUE(setup.isOpen());
             ASSERT_TRUE(setup.run(QStringLiteral("DROP TABLE IF EXISTS %1;"
                                                  "CREATE TABLE %1(id int PRIMARY KEY, name text, "
-                                                 "v float8);"
+                                                 "v double precision);"
                                                  "INSERT INTO %1 VALUES (1, 'a', 1.5), "
                                                  "(2, NULL, 2), (3, 'c', 3)")
                                       .arg(table)));
@@ -59,7 +65,7 @@ protected:
     void TearDown() override
     {
         AppSettings::instance().autoCommit = 0;
-        if (m_provider.name && QString::fromLatin1(m_provider.name) == "postgres") {
+        if (m_provider.name && QString::fromLatin1(m_provider.name) != "sqlite") {
             HeadlessWindow cleanup(m_provider.connection);
             cleanup.run("DROP TABLE IF EXISTS " + m_provider.tablePrefix);
         }
@@ -287,5 +293,6 @@ TEST_P(ExecutionCycle, parameters_are_bound_or_written_into_the_text)
     EXPECT_FALSE(window.session->IsBusy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Providers, ExecutionCycle, ::testing::Values("sqlite", "postgres"),
+INSTANTIATE_TEST_SUITE_P(Providers, ExecutionCycle,
+                         ::testing::Values("sqlite", "postgres", "mariadb"),
                          [](const auto &info) { return std::string(info.param); });

@@ -4,6 +4,8 @@
 // start again (the shared test server must never be stopped). Needs root and the server
 // binaries; usable() says whether they are there.
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -25,22 +27,7 @@ public:
     ~ThrowawayCluster() { stop(); }
 
     // A port no server listens on now.
-    static int freePort()
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            return 0;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        close(fd);
-        return port;
-    }
+    static int freePort() { return TestSupport::freePort(); }
 
     static bool usable()
     {

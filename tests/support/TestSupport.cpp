@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace TestSupport {
@@ -14,6 +19,33 @@ QString dataDir()
 QString postgresConnection()
 {
     return qEnvironmentVariable("QORVANE_TEST_PG");
+}
+
+QString mariadbConnection()
+{
+    return qEnvironmentVariable("QORVANE_TEST_MARIADB");
+}
+
+bool serversRequired()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+int freePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
 }
 
 QString makeSqliteFile(const QTemporaryDir &dir, const QString &sql, const QString &name)

@@ -1,5 +1,6 @@
 #include "db/odbc/OdbcSession.h"
 
+#include "db/common/ConnectionKeys.h"
 #include "db/odbc/OdbcHandle.h"
 #include "db/odbc/OdbcResult.h"
 #include "db/odbc/OdbcSchema.h"
@@ -8,35 +9,14 @@ namespace Ado {
 
 namespace {
 
-// ADO keys that mean nothing to an ODBC driver.
-bool isAdoOnlyKey(const QString &key)
+// A bridge string that names the MariaDB (or MySQL) driver gets the options the driver
+// needs here, as Provider=MariaDB through ODBC did: a streamed result, several statements
+// per text, backslash escapes in literals.
+bool namesMariaDbDriver(const ConnectionString &connection)
 {
-    static const char *const keys[] = {
-        "Provider", "Persist Security Info", "Mode", "Extended Properties", "ConnName", "Prompt"};
-    for (const char *k : keys)
-        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-void splitHostPort(const QString &source, QString &host, QString &port)
-{
-    QString text = source.trimmed();
-    if (text.startsWith(QLatin1Char('['))) { // [IPv6]:port
-        const qsizetype close = text.indexOf(QLatin1Char(']'));
-        host = text.mid(1, close - 1);
-        const QString rest = text.mid(close + 1);
-        port = rest.startsWith(QLatin1Char(':')) ? rest.mid(1) : QString();
-        return;
-    }
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0 && text.indexOf(QLatin1Char(':')) == colon) {
-        host = text.left(colon);
-        port = text.mid(colon + 1);
-    } else {
-        host = text;
-        port.clear();
-    }
+    const QString driver = connection.value(QStringLiteral("Driver"));
+    return driver.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+           || driver.contains(QLatin1String("MySQL"), Qt::CaseInsensitive);
 }
 
 QString infoText(SQLHDBC dbc, SQLUSMALLINT type)
@@ -82,7 +62,7 @@ QString OdbcSession::odbcConnectionString(Kind kind, const ConnectionString &con
                                                : QStringLiteral("{MariaDB Unicode}"));
         QString host;
         QString port;
-        splitHostPort(dataSource, host, port);
+        ConnectionKeys::splitHostPort(dataSource, host, port);
         if (!host.isEmpty())
             odbc.set(QStringLiteral("SERVER"), host);
         if (!port.isEmpty())
@@ -96,7 +76,7 @@ QString OdbcSession::odbcConnectionString(Kind kind, const ConnectionString &con
         odbc.set(QStringLiteral("PWD"), pwd);
     static const char *const mapped[] = {"Data Source", "Initial Catalog", "User ID", "Password"};
     for (const auto &[key, value] : connection.pairs()) {
-        bool isMapped = isAdoOnlyKey(key);
+        bool isMapped = ConnectionKeys::isAdoOnly(key);
         for (const char *m : mapped)
             isMapped = isMapped || key.compare(QLatin1String(m), Qt::CaseInsensitive) == 0;
         if (isMapped)
@@ -118,7 +98,7 @@ QString OdbcSession::odbcConnectionString(Kind kind, const ConnectionString &con
         // The system schemas (pg_catalog, information_schema) belong in the catalogue too.
         if (!odbc.contains(QStringLiteral("ShowSystemTables")))
             odbc.set(QStringLiteral("ShowSystemTables"), QStringLiteral("1"));
-    } else if (kind == Kind::MariaDB) {
+    } else if (kind == Kind::MariaDB || namesMariaDbDriver(connection)) {
         // A streamed result (forward-only cursor, nothing cached) and several statements in
         // one text.
         if (!odbc.contains(QStringLiteral("NO_CACHE")))
@@ -137,6 +117,7 @@ std::unique_ptr<OdbcSession> OdbcSession::open(Kind kind, const ConnectionString
                                                const QString &user, const QString &password,
                                                int connectTimeoutSeconds)
 {
+    const bool mariaDriver = kind == Kind::Generic && namesMariaDbDriver(connection);
     auto handle = std::make_shared<OdbcHandle>();
     if (handle->dbc() == SQL_NULL_HDBC)
         throw ComError(E_Fail, QStringLiteral("ODBC"),
@@ -159,8 +140,8 @@ std::unique_ptr<OdbcSession> OdbcSession::open(Kind kind, const ConnectionString
     SQLUINTEGER getData = 0;
     SQLGetInfoW(handle->dbc(), SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr);
     handle->setGetDataInBlocks((getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND));
-    handle->setBackslashEscapes(kind == Kind::MariaDB);
-    handle->setHasInformationSchema(kind != Kind::Generic);
+    handle->setBackslashEscapes(kind == Kind::MariaDB || mariaDriver);
+    handle->setHasInformationSchema(kind != Kind::Generic || mariaDriver);
     handle->setRawTextAsBinary(kind == Kind::PostgreSQL
                                && handle->driverName().startsWith(QLatin1String("psqlodbc")));
     return std::unique_ptr<OdbcSession>(new OdbcSession(kind, handle));

@@ -1,6 +1,7 @@
 #include "db/pg/PgResult.h"
 
 #include "db/Utf8Text.h"
+#include "db/common/ServerText.h"
 #include "db/pg/PgSqlText.h"
 
 #include <QSet>
@@ -18,50 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto CancelRepeat = std::chrono::milliseconds(100);
-
-// A parameter's value as the text the server reads for it (null for NULL).
-QByteArray parameterText(const Variant &v, bool &isNull)
-{
-    isNull = false;
-    // A byte string's base type is VT_UI1 (one byte alone): it is bound beside NULL.
-    switch (v.vt() == (VT_ARRAY | VT_UI1) ? VT_NULL : v.baseType()) {
-    case VT_EMPTY:
-    case VT_NULL:
-        if (v.vt() == (VT_ARRAY | VT_UI1))
-            return "\\x" + v.bytes().toHex();
-        isNull = true;
-        return {};
-    case VT_BOOL:
-        return v.toBool() ? "true" : "false";
-    case VT_R4:
-    case VT_R8: {
-        char buffer[32];
-        char *end = std::to_chars(buffer, buffer + sizeof buffer, v.toDouble()).ptr;
-        return QByteArray(buffer, end - buffer);
-    }
-    case VT_DATE: {
-        const DateTime d = v.toDateTime();
-        return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-            .arg(d.year, 4, 10, QLatin1Char('0'))
-            .arg(d.month, 2, 10, QLatin1Char('0'))
-            .arg(d.day, 2, 10, QLatin1Char('0'))
-            .arg(d.hour, 2, 10, QLatin1Char('0'))
-            .arg(d.minute, 2, 10, QLatin1Char('0'))
-            .arg(d.second, 2, 10, QLatin1Char('0'))
-            .arg(d.msec, 3, 10, QLatin1Char('0'))
-            .toLatin1();
-    }
-    case VT_BSTR:
-    case VT_DECIMAL:
-        return v.text().toUtf8();
-    case VT_UI8:
-        return QByteArray::number(qulonglong(v.toUInt()));
-    case VT_CY:
-        return QByteArray::number(double(v.currencyValue()) / 10000.0, 'f', 4);
-    default:
-        return QByteArray::number(qlonglong(v.toInt()));
-    }
-}
 
 } // namespace
 
@@ -133,7 +90,8 @@ void PgResult::send()
                 throw ComError(DB_E_ErrorsInCommand, PgHandle::Source,
                                QStringLiteral("パラメータ %1 に値が指定されていません。").arg(k + 1));
             bool isNull = false;
-            values[size_t(k)] = parameterText(m_parameters[order[k]].value, isNull);
+            values[size_t(k)]
+                = ServerText::parameterText(m_parameters[order[k]].value, isNull, true);
             if (!isNull)
                 pointers[size_t(k)] = values[size_t(k)].constData();
         }

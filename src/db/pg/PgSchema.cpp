@@ -1,5 +1,6 @@
 #include "db/pg/PgSchema.h"
 
+#include "db/common/SchemaRows.h"
 #include "db/pg/PgHandle.h"
 #include "db/pg/PgTypes.h"
 
@@ -8,18 +9,6 @@
 namespace Ado {
 
 namespace {
-
-// Restriction i of the list as a query parameter: null (any) when missing or empty.
-QStringList restrictionTexts(const QList<Variant> &values, int count)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i) {
-        const QString text = i < values.size() && !values[i].isEmptyOrNull() ? values[i].text()
-                                                                               : QString();
-        out.append(text.isEmpty() ? QString() : text);
-    }
-    return out;
-}
 
 // Reads the columns of one result row as variants.
 class Row
@@ -100,32 +89,12 @@ const char *informationSchemaView(int schema)
     }
 }
 
-bool isCharacterType(int type)
-{
-    return type == adChar || type == adWChar || type == adVarChar || type == adVarWChar
-           || type == adLongVarChar || type == adLongVarWChar || type == adBinary
-           || type == adVarBinary || type == adLongVarBinary;
-}
-
-// COLUMN_FLAGS of a column: may defer, fixed length, nullable, long.
-int columnFlags(const FieldInfo &f, bool nullable)
-{
-    int flags = 0x8;
-    if (nullable)
-        flags |= 0x20 | 0x40;
-    if (f.attributes & adFldFixed)
-        flags |= 0x10;
-    if (f.attributes & adFldLong)
-        flags |= 0x80;
-    return flags;
-}
-
 // Sets the size columns of a column or parameter row from its type.
 void setSizes(MemoryResult &out, std::vector<Variant> &o, unsigned oid, int typmod)
 {
     const FieldInfo f = PgTypes::fieldFor(oid, typmod);
     out.set(o, "DATA_TYPE", Variant::fromInt(f.type, VT_I4));
-    if (isCharacterType(f.type)) {
+    if (SchemaRows::isCharacterType(f.type)) {
         if (!(f.attributes & adFldLong) && f.type != adVarWChar)
             out.set(o, "CHARACTER_MAXIMUM_LENGTH", Variant::fromInt(f.definedSize, VT_I4));
         else if (f.type == adVarWChar && (oid == 1043 || oid == 1560 || oid == 1562) && typmod > 0)
@@ -162,7 +131,7 @@ std::unique_ptr<ResultStream> informationSchema(PgHandle &h, const char *view,
         rowset->addField(QString::fromUtf8(PQfname(r.res, i)).toUpper(),
                          type == 23 || type == 20 ? adInteger : adVarWChar);
     }
-    const QStringList wanted = restrictionTexts(values, int(values.size()));
+    const QStringList wanted = SchemaRows::restrictionTexts(values, int(values.size()));
     for (int row = 0; row < r.rows(); ++row) {
         bool keep = true;
         for (int i = 0; i < wanted.size() && i < columns && keep; ++i)
@@ -201,7 +170,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                                              "pg_catalog.pg_database d WHERE d.datname = "
                                              "current_database() AND (%1)")
                                   .arg(catalog),
-                              restrictionTexts(values, 1));
+                              SchemaRows::restrictionTexts(values, 1));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             auto &o = out.addRow();
@@ -217,7 +186,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                            "OR n.nspname = $2) AND ($3::text IS NULL OR "
                            "pg_get_userbyid(n.nspowner) = $3) ORDER BY n.nspname")
                 .arg(catalog, hidden),
-            restrictionTexts(values, 3));
+            SchemaRows::restrictionTexts(values, 3));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             auto &o = out.addRow();
@@ -231,7 +200,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
     case adSchemaTables:
     case adSchemaViews: {
         const bool views = schema == adSchemaViews;
-        QStringList params = restrictionTexts(values, views ? 3 : 4);
+        QStringList params = SchemaRows::restrictionTexts(values, views ? 3 : 4);
         const auto r = h.read(
             QStringLiteral(
                 "SELECT * FROM (SELECT current_database(), n.nspname, c.relname, "
@@ -288,7 +257,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                 "($3::text IS NULL OR c.relname = $3) AND ($4::text IS NULL OR a.attname = $4) "
                 "ORDER BY n.nspname, c.relname, a.attnum")
                 .arg(catalog, hidden),
-            restrictionTexts(values, 4));
+            SchemaRows::restrictionTexts(values, 4));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             const unsigned oid = unsigned(row.integer(7));
@@ -303,7 +272,8 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
             out.set(o, "COLUMN_HASDEFAULT", Variant::fromBool(!row.isNull(5)));
             out.set(o, "COLUMN_DEFAULT", row.text(5));
             out.set(o, "COLUMN_FLAGS",
-                    Variant::fromInt(columnFlags(PgTypes::fieldFor(oid, typmod), nullable), VT_I4));
+                    Variant::fromInt(
+                        SchemaRows::columnFlags(PgTypes::fieldFor(oid, typmod), nullable), VT_I4));
             out.set(o, "IS_NULLABLE", Variant::fromBool(nullable));
             setSizes(out, o, oid, typmod);
             out.set(o, "DESCRIPTION", row.text(9));
@@ -327,7 +297,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                            "n.nspname = $2) AND ($3::text IS NULL OR c.relname = $3) "
                            "ORDER BY n.nspname, c.relname, k.ord")
                 .arg(catalog),
-            restrictionTexts(values, 3));
+            SchemaRows::restrictionTexts(values, 3));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             auto &o = out.addRow();
@@ -364,7 +334,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                 "current_database()) AND ($5::text IS NULL OR fn.nspname = $5) AND ($6::text IS "
                 "NULL OR fc.relname = $6) ORDER BY fn.nspname, fc.relname, con.conname, k.ord")
                 .arg(catalog),
-            restrictionTexts(values, 6));
+            SchemaRows::restrictionTexts(values, 6));
         auto rule = [](const QString &code) {
             const char *text = code == QLatin1String("c")   ? "CASCADE"
                                : code == QLatin1String("r") ? "RESTRICT"
@@ -420,7 +390,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                 "AND ($5::text IS NULL OR t.relname = $5) "
                 "ORDER BY x.indisunique DESC, i.relname, k.ord")
                 .arg(catalog, hidden),
-            restrictionTexts(values, 5));
+            SchemaRows::restrictionTexts(values, 5));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             auto &o = out.addRow();
@@ -456,7 +426,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                            "AND ($2::text IS NULL OR n.nspname = $2) AND ($3::text IS NULL OR "
                            "c.relname = $3) ORDER BY n.nspname, c.relname")
                 .arg(catalog, hidden),
-            restrictionTexts(values, 3));
+            SchemaRows::restrictionTexts(values, 3));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             auto &o = out.addRow();
@@ -481,7 +451,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                 "p.prokind = 'p' THEN 2 ELSE 3 END)::text = $4) "
                 "ORDER BY n.nspname, p.proname, p.oid")
                 .arg(catalog, hidden),
-            restrictionTexts(values, 4));
+            SchemaRows::restrictionTexts(values, 4));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             auto &o = out.addRow();
@@ -522,7 +492,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                 "FROM a JOIN pg_catalog.pg_type t ON t.oid = a.typ "
                 "WHERE ($4::text IS NULL OR a.name = $4) ORDER BY a.nspname, a.proname, a.ord")
                 .arg(catalog, hidden),
-            restrictionTexts(values, 4));
+            SchemaRows::restrictionTexts(values, 4));
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
             const QString mode = row.string(5);
@@ -561,7 +531,7 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
             const unsigned oid = unsigned(row.integer(0));
             const QString name = row.string(2);
             const FieldInfo f = PgTypes::fieldFor(oid, -1);
-            const bool text = isCharacterType(f.type) && f.type != adLongVarBinary;
+            const bool text = SchemaRows::isCharacterType(f.type) && f.type != adLongVarBinary;
             auto &o = out.addRow();
             out.set(o, "TYPE_NAME", row.text(1));
             out.set(o, "DATA_TYPE", Variant::fromInt(f.type, VT_I4));

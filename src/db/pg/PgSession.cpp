@@ -1,5 +1,6 @@
 #include "db/pg/PgSession.h"
 
+#include "db/common/ConnectionKeys.h"
 #include "db/pg/PgHandle.h"
 #include "db/pg/PgResult.h"
 #include "db/pg/PgSchema.h"
@@ -9,17 +10,6 @@
 namespace Ado {
 
 namespace {
-
-// ADO keys that mean nothing to libpq.
-bool isAdoOnlyKey(const QString &key)
-{
-    static const char *const keys[] = {"Provider",    "Persist Security Info", "Mode",
-                                       "Extended Properties", "ConnName", "Prompt"};
-    for (const char *k : keys)
-        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 // The libpq keyword spelled as libpq spells it, or empty when libpq has none (a profile
 // written for the ODBC driver may carry its options, such as UseDeclareFetch).
@@ -57,18 +47,9 @@ PgSession::connectParameters(const ConnectionString &connection, const QString &
     };
     const QString source = connection.value(QStringLiteral("Data Source")).trimmed();
     if (!source.isEmpty()) {
-        QString host = source;
+        QString host;
         QString port;
-        if (source.startsWith(QLatin1Char('['))) { // [IPv6]:port
-            const qsizetype close = source.indexOf(QLatin1Char(']'));
-            host = source.mid(1, close - 1);
-            const QString rest = source.mid(close + 1);
-            if (rest.startsWith(QLatin1Char(':')))
-                port = rest.mid(1);
-        } else if (source.count(QLatin1Char(':')) == 1) {
-            host = source.section(QLatin1Char(':'), 0, 0);
-            port = source.section(QLatin1Char(':'), 1);
-        }
+        ConnectionKeys::splitHostPort(source, host, port);
         set("host", host);
         if (!port.isEmpty())
             set("port", port);
@@ -87,7 +68,7 @@ PgSession::connectParameters(const ConnectionString &connection, const QString &
         set("connect_timeout", QString::number(connectTimeoutSeconds));
     static const char *const mapped[] = {"Data Source", "Initial Catalog", "User ID", "Password"};
     for (const auto &[key, value] : connection.pairs()) {
-        bool skip = isAdoOnlyKey(key);
+        bool skip = ConnectionKeys::isAdoOnly(key);
         for (const char *m : mapped)
             skip = skip || key.compare(QLatin1String(m), Qt::CaseInsensitive) == 0;
         if (skip)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/ado/AdoProvider.h"
+#include "db/common/ServerText.h"
 
 #include <QString>
 
@@ -34,15 +35,24 @@ public:
         return fieldFor(oid, typmod, kind);
     }
 
-    // Appends the shown text of a date, timestamp or time value: the program's format
-    // ("2024/01/02 03:04:05.123456", the date alone at midnight) where the text is a plain
-    // calendar value, the server's own text otherwise (infinity, BC, years past 9999).
-    static void appendDateText(Kind kind, const char *text, int length, QString &out);
-    // The same value as a date (for readers that want one): false when the text is not a
-    // plain calendar value with at most milliseconds and no time zone.
-    static bool toDateTime(Kind kind, const char *text, int length, DateTime &out);
+    // The shown text and the date of a date, timestamp or time value (see ServerText).
+    static void appendDateText(Kind kind, const char *text, int length, QString &out)
+    {
+        ServerText::appendDateText(dateKind(kind), text, length, out);
+    }
+    static bool toDateTime(Kind kind, const char *text, int length, DateTime &out)
+    {
+        return ServerText::toDateTime(dateKind(kind), text, length, out);
+    }
     // The bytes of a bytea value in the server's hex ("\x0102") or escape output.
     static QByteArray decodeBytea(const char *text, int length);
+
+private:
+    static ServerText::DateKind dateKind(Kind kind)
+    {
+        return kind == Date ? ServerText::Date : kind == Time ? ServerText::Time
+                                                              : ServerText::Timestamp;
+    }
 };
 
 } // namespace Ado
