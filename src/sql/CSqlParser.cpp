@@ -7,6 +7,10 @@
 namespace {
 
 constexpr int kMaxSpaceCount = 1000;
+// What the format dialog accepts: symbol lists of at most ten characters, margins 1 to 1000.
+constexpr qsizetype kSymbolMaxLength = 10;
+constexpr int kMarginMin = 1;
+constexpr int kMarginMax = 1000;
 
 QString spaces(qsizetype count)
 {
@@ -647,34 +651,47 @@ void CSqlParser::LayOutItems(CSqlItem *first)
 
 void CSqlParser::LoadSettings(const SettingsStore &store)
 {
+    // A missing value keeps the current one. A value the format dialog cannot give (a
+    // hand-edited or damaged file) takes the built-in default.
+    const CSqlParser defaults;
     const QString section = QString::fromLatin1(SettingsSection);
-    const auto text = [&](const char *name, const QString &current) {
-        return store.readText(section, QString::fromLatin1(name), current);
+    const auto list = [&](const char *name, QString CSqlParser::*field) {
+        return store.readText(section, QString::fromLatin1(name), this->*field);
     };
-    const auto number = [&](const char *name, int current) {
-        return store.readInt(section, QString::fromLatin1(name), current);
+    const auto symbols = [&](const char *name, QString CSqlParser::*field) {
+        const QString value = list(name, field);
+        return value.size() <= kSymbolMaxLength ? value : defaults.*field;
     };
-    SetSyntaxes(text("Syntaxes", m_syntaxes));
-    SetLogicOps(text("LogicOps", m_logicOps));
-    SetQuote(text("Quote", m_quote));
-    const QString wordMark1 = text("WordMark1", m_wordMark1);
-    SetWordMark(wordMark1, text("WordMark2", m_wordMark2));
-    const QString parhs1 = text("Parhs1", m_parhs1);
-    SetParhs(parhs1, text("Parhs2", m_parhs2));
-    const QString blockComment1 = text("BlockComment1", m_blockComment1);
-    SetBlockComment(blockComment1, text("BlockComment2", m_blockComment2));
-    SetLineComment(text("LineComment", m_lineComment));
+    const auto number = [&](const char *name, int CSqlParser::*field, int min, int max) {
+        const std::optional<qint64> value = store.readNumber(section, QString::fromLatin1(name));
+        if (!value)
+            return this->*field;
+        return *value >= min && *value <= max ? int(*value) : defaults.*field;
+    };
+    SetSyntaxes(list("Syntaxes", &CSqlParser::m_syntaxes));
+    SetLogicOps(list("LogicOps", &CSqlParser::m_logicOps));
+    SetQuote(symbols("Quote", &CSqlParser::m_quote));
+    const QString wordMark1 = symbols("WordMark1", &CSqlParser::m_wordMark1);
+    SetWordMark(wordMark1, symbols("WordMark2", &CSqlParser::m_wordMark2));
+    const QString parhs1 = symbols("Parhs1", &CSqlParser::m_parhs1);
+    SetParhs(parhs1, symbols("Parhs2", &CSqlParser::m_parhs2));
+    const QString blockComment1 = symbols("BlockComment1", &CSqlParser::m_blockComment1);
+    SetBlockComment(blockComment1, symbols("BlockComment2", &CSqlParser::m_blockComment2));
+    SetLineComment(symbols("LineComment", &CSqlParser::m_lineComment));
 
-    const int margin = number("SqlFixMargin", m_sqlFixMargin);
-    SetMargin(margin, number("SqlFixFitWindow", m_sqlFixFitWindow));
-    const int indentKind = number("SqlFixIndentKind", m_sqlFixIndentKind);
-    SetIndent(indentKind, number("SqlFixSpaceCount", m_sqlFixSpaceCount));
-    SetCommaReturn(number("SqlFixCommaReturn", m_sqlFixCommaReturn));
-    m_sqlFixKeywordLR = number("SqlFixKeywordLR", m_sqlFixKeywordLR);
-    SetKeywordReturn(number("SqlFixKeywordRR", m_sqlFixKeywordRR));
-    const int blockLR = number("SqlFixBlockLR", m_sqlFixBlockLR);
-    SetBlockReturn(blockLR, number("SqlFixBlockRR", m_sqlFixBlockRR));
-    SetBlockMargin(number("SqlFixBlockMargin", m_sqlFixBlockMargin));
+    const int margin = number("SqlFixMargin", &CSqlParser::m_sqlFixMargin, kMarginMin, kMarginMax);
+    SetMargin(margin, number("SqlFixFitWindow", &CSqlParser::m_sqlFixFitWindow, 0, 1));
+    const int indentKind = number("SqlFixIndentKind", &CSqlParser::m_sqlFixIndentKind, 0, 1);
+    int spaceCount = number("SqlFixSpaceCount", &CSqlParser::m_sqlFixSpaceCount, 2, 8);
+    if (spaceCount != 2 && spaceCount != 4 && spaceCount != 8) // the dialog's three choices
+        spaceCount = defaults.m_sqlFixSpaceCount;
+    SetIndent(indentKind, spaceCount);
+    SetCommaReturn(number("SqlFixCommaReturn", &CSqlParser::m_sqlFixCommaReturn, 0, 2));
+    m_sqlFixKeywordLR = number("SqlFixKeywordLR", &CSqlParser::m_sqlFixKeywordLR, 0, 1);
+    SetKeywordReturn(number("SqlFixKeywordRR", &CSqlParser::m_sqlFixKeywordRR, 0, 1));
+    const int blockLR = number("SqlFixBlockLR", &CSqlParser::m_sqlFixBlockLR, 0, 1);
+    SetBlockReturn(blockLR, number("SqlFixBlockRR", &CSqlParser::m_sqlFixBlockRR, 0, 1));
+    SetBlockMargin(number("SqlFixBlockMargin", &CSqlParser::m_sqlFixBlockMargin, 0, 1));
 }
 
 void CSqlParser::SaveSettings(SettingsStore &store) const

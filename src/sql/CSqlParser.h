@@ -109,7 +109,8 @@ public:
     // QString(text.constData(), text.size()).
     const CSqlItem &Root() const { return m_root; }
 
-    // Section "SqlParser" of the settings store; missing values keep the current ones.
+    // Section "SqlParser" of the settings store; missing values keep the current ones, values
+    // the format dialog cannot give take the defaults.
     void LoadSettings(const SettingsStore &store);
     void SaveSettings(SettingsStore &store) const;
     static const char *const SettingsSection;

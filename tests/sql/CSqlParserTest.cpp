@@ -390,12 +390,58 @@ TEST(CSqlParser, settings_round_trip_and_missing_keys_keep_defaults)
     EXPECT_EQ(parser.GetKeywordLR(), 0);
     EXPECT_EQ(parser.GetLineComment(), QStringLiteral("// , --"));
 
-    // Stored values outside the dialog's limits are used; a space count below 1 becomes 1.
-    store.writeInt(QStringLiteral("SqlParser"), QStringLiteral("SqlFixSpaceCount"), -5);
-    store.writeInt(QStringLiteral("SqlParser"), QStringLiteral("SqlFixMargin"), 5000);
+}
+
+TEST(CSqlParser, stored_values_the_format_dialog_cannot_give_take_the_defaults)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString section = QStringLiteral("SqlParser");
+    struct Case
+    {
+        const char *name;
+        const char *stored;
+        int (CSqlParser::*get)() const;
+        int expected;
+    };
+    const Case cases[] = {
+        {"SqlFixMargin", "5000", &CSqlParser::GetMargin, 80},
+        {"SqlFixMargin", "0", &CSqlParser::GetMargin, 80},
+        {"SqlFixMargin", "1000", &CSqlParser::GetMargin, 1000},
+        {"SqlFixFitWindow", "2", &CSqlParser::GetFitWindow, 0},
+        {"SqlFixIndentKind", "-1", &CSqlParser::GetIndentKind, 1},
+        {"SqlFixSpaceCount", "-5", &CSqlParser::GetSpaceCount, 4},
+        {"SqlFixSpaceCount", "3", &CSqlParser::GetSpaceCount, 4},
+        {"SqlFixSpaceCount", "8", &CSqlParser::GetSpaceCount, 8},
+        {"SqlFixCommaReturn", "3", &CSqlParser::GetCommaReturn, 0},
+        {"SqlFixCommaReturn", "2", &CSqlParser::GetCommaReturn, 2},
+        {"SqlFixKeywordLR", "4294967297", &CSqlParser::GetKeywordLR, 1},
+        {"SqlFixKeywordRR", "-2147483648", &CSqlParser::GetKeywordReturn, 0},
+        {"SqlFixBlockLR", "7", &CSqlParser::GetBlockLR, 0},
+        {"SqlFixBlockRR", "x", &CSqlParser::GetBlockRR, 0},
+        {"SqlFixBlockMargin", "99", &CSqlParser::GetBlockMargin, 1},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SettingsStore one(dir.filePath(QStringLiteral("case%1.conf").arg(++n)));
+        one.writeText(section, QString::fromLatin1(c.name), QString::fromLatin1(c.stored));
+        CSqlParser parser;
+        parser.SetMargin(120, 1); // a missing or unreadable value keeps what is set
+        parser.LoadSettings(one);
+        EXPECT_EQ((parser.*c.get)(), c.expected) << c.name << "=" << c.stored;
+        if (QByteArray(c.name) != "SqlFixMargin") {
+            EXPECT_EQ(parser.GetMargin(), 120) << c.name;
+        }
+    }
+
+    // A symbol list longer than the dialog's ten characters is the default list.
+    SettingsStore store(dir.filePath(QStringLiteral("q.conf")));
+    store.writeText(section, QStringLiteral("Parhs1"), QString(5000, QLatin1Char('(')));
+    store.writeText(section, QStringLiteral("Quote"), QStringLiteral("\"\""));
+    CSqlParser parser;
     parser.LoadSettings(store);
-    EXPECT_EQ(parser.GetSpaceCount(), 1);
-    EXPECT_EQ(parser.GetMargin(), 5000);
+    EXPECT_EQ(parser.GetParhs1(), QStringLiteral("( , {"));
+    EXPECT_EQ(parser.GetQuote(), QStringLiteral("\"\""));
 }
 
 TEST(CSqlParser, application_formatter_fits_window_and_leaves_bad_text_alone)
