@@ -175,17 +175,19 @@ protected:
         ASSERT_TRUE(m_session.Open(odbcMariaDbConnection()))
             << m_session.GetErrorText().toStdString();
     }
+    // Drops the tables this test made (tests of the suite run at once on the server).
     void TearDown() override
     {
-        if (m_session.IsOpen())
-            ProviderTest::dump(m_session, "DROP TABLE IF EXISTS ob_m; DROP TABLE IF EXISTS obx1; "
-                                          "DROP TABLE IF EXISTS ob_1");
+        for (const QString &table : m_tables)
+            ProviderTest::dump(m_session, "DROP TABLE IF EXISTS " + table);
     }
     CADODatabase m_session;
+    QStringList m_tables;
 };
 
 TEST_F(OdbcBridgeMariaDb, results_in_order_with_counts_and_values_as_stored)
 {
+    m_tables << "ob_m";
     EXPECT_EQ(m_session.connection()->property("DBMS Name").text(), "MariaDB");
     const QString out = ProviderTest::dump(
         m_session,
@@ -207,7 +209,9 @@ TEST_F(OdbcBridgeMariaDb, results_in_order_with_counts_and_values_as_stored)
 
 TEST_F(OdbcBridgeMariaDb, parameters_are_bound_and_names_are_not_patterns)
 {
-    ProviderTest::dump(m_session, "CREATE TABLE ob_1 (a_1 INT PRIMARY KEY, v VARCHAR(10)); "
+    m_tables << "ob_1" << "obx1";
+    ProviderTest::dump(m_session, "DROP TABLE IF EXISTS ob_1; DROP TABLE IF EXISTS obx1; "
+                                  "CREATE TABLE ob_1 (a_1 INT PRIMARY KEY, v VARCHAR(10)); "
                                   "CREATE TABLE obx1 (b INT); "
                                   "INSERT INTO ob_1 VALUES (1, 'one'), (2, 'two')");
     CADOCommand select(&m_session, "SELECT v FROM ob_1 WHERE a_1 = :id");
