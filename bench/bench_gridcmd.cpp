@@ -16,10 +16,32 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 
 namespace {
+// CPU milliseconds of this thread, and of the finished child processes: on a loaded machine
+// these compare where wall times do not.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &v) { return v.tv_sec * 1000.0 + v.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double gnuSortCpu = 0; // CPU of the last GNU sort
+
 double gnuSort(const QString &path, const QStringList &options)
 {
+    const double cpuBefore = childrenCpuMs();
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,7 +51,9 @@ double gnuSort(const QString &path, const QStringList &options)
     timer.start();
     process.start(QStringLiteral("sort"), QStringList(options) << path);
     process.waitForFinished(-1);
-    return timer.elapsed();
+    const double wall = timer.elapsed();
+    gnuSortCpu = childrenCpuMs() - cpuBefore;
+    return wall;
 }
 } // namespace
 
@@ -66,14 +90,20 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
+    double cpu = threadCpuMs();
     ResultSort::SortByKeys(model, ResultSort::KeysFor(model, {1}, {true}));
     const qint64 textSort = timer.restart();
+    const double textCpu = threadCpuMs() - cpu;
+    cpu = threadCpuMs();
     ResultSort::SortByKeys(model, ResultSort::KeysFor(model, {2}, {true}));
     const qint64 numericSort = timer.restart();
-    std::printf("sort text column:    %lld ms (GNU sort: %.0f ms)\n", textSort,
-                gnuSort(texts.fileName(), {}));
-    std::printf("sort numeric column: %lld ms (GNU sort -n: %.0f ms)\n", numericSort,
-                gnuSort(numbers.fileName(), {QStringLiteral("-n")}));
+    const double numericCpu = threadCpuMs() - cpu;
+    double wall = gnuSort(texts.fileName(), {});
+    std::printf("sort text column:    %lld ms, CPU %.0f ms (GNU sort: %.0f ms, CPU %.0f ms)\n",
+                textSort, textCpu, wall, gnuSortCpu);
+    wall = gnuSort(numbers.fileName(), {QStringLiteral("-n")});
+    std::printf("sort numeric column: %lld ms, CPU %.0f ms (GNU sort -n: %.0f ms, CPU %.0f ms)\n",
+                numericSort, numericCpu, wall, gnuSortCpu);
 
     ResultGridState state;
     state.setSize(rows, cols);

@@ -64,11 +64,27 @@ bool ResultGridState::isSelected(int row, int col) const
     return m_wholeRange || m_cells.contains(cellKey(row, col));
 }
 
+QList<quint64> ResultGridState::sortedCellKeys() const
+{
+    QList<quint64> keys(m_cells.begin(), m_cells.end());
+    std::sort(keys.begin(), keys.end()); // row by row, then column by column
+    return keys;
+}
+
 QList<int> ResultGridState::selectedRows(bool visibleOnly) const
 {
     QList<int> rows;
     if (!m_range.isValid())
         return rows;
+    if (!m_wholeRange) {
+        // Single cells: from the cells themselves, not from every row of their range.
+        for (quint64 key : sortedCellKeys()) {
+            const int r = int(key >> 32);
+            if ((rows.isEmpty() || rows.last() != r) && !(visibleOnly && isRowHidden(r)))
+                rows.append(r);
+        }
+        return rows;
+    }
     for (int r = m_range.top; r <= m_range.bottom; ++r) {
         if (visibleOnly && isRowHidden(r))
             continue;
@@ -87,6 +103,17 @@ QList<int> ResultGridState::selectedColumns(bool visibleOnly) const
     QList<int> cols;
     if (!m_range.isValid())
         return cols;
+    if (!m_wholeRange) {
+        QSet<int> seen;
+        for (quint64 key : std::as_const(m_cells)) {
+            const int c = int(quint32(key));
+            if (!(visibleOnly && isColumnHidden(c)))
+                seen.insert(c);
+        }
+        cols = QList<int>(seen.begin(), seen.end());
+        std::sort(cols.begin(), cols.end());
+        return cols;
+    }
     for (int c = m_range.left; c <= m_range.right; ++c) {
         if (visibleOnly && isColumnHidden(c))
             continue;
@@ -105,6 +132,14 @@ QList<ResultGridState::Cell> ResultGridState::selectedCells(bool visibleOnly) co
     QList<Cell> cells;
     if (!m_range.isValid())
         return cells;
+    if (!m_wholeRange) {
+        for (quint64 key : sortedCellKeys()) {
+            const Cell cell{int(key >> 32), int(quint32(key))};
+            if (!(visibleOnly && (isRowHidden(cell.row) || isColumnHidden(cell.col))))
+                cells.append(cell);
+        }
+        return cells;
+    }
     for (int r = m_range.top; r <= m_range.bottom; ++r) {
         if (visibleOnly && isRowHidden(r))
             continue;

@@ -73,6 +73,7 @@ private:
         return (quint64(quint32(row)) << 32) | quint32(col);
     }
     void showAround(bool rows);
+    QList<quint64> sortedCellKeys() const;
 
     int m_rows = 0;
     int m_cols = 0;
