@@ -98,6 +98,7 @@ Figures readAll(const QString &connection, const QString &query, Mode mode = Mod
     }
     const int fields = rs.GetFieldCount();
     QString cell;
+    std::vector<qint32> ends;
     qint64 characters = 0;
     bool first = true;
     while (!rs.IsEOF()) {
@@ -108,10 +109,9 @@ Figures readAll(const QString &connection, const QString &query, Mode mode = Mod
         if (mode == Mode::RowBuffer) {
             // As the fetch worker fills the result model: one text block per row.
             cell.resize(0);
-            for (int i = 0; i < fields; ++i) {
-                rs.AppendFieldText(i, cell);
-                ++f.cells;
-            }
+            ends.clear();
+            rs.AppendRowTexts(cell, ends);
+            f.cells += fields;
             characters += cell.size();
         }
         for (int i = 0; mode == Mode::FieldTexts && i < fields; ++i) {
@@ -220,7 +220,7 @@ int main(int argc, char **argv)
         report("SQLite", sqliteOurs, sqliteTool, "sqlite3 -csv");
         const Figures rowBuffer
             = measure(3, [&] { return readAll(sqlite, sqliteQuery, Mode::RowBuffer); });
-        std::printf("SQLite     row blocks (AppendFieldText) %7.2f s wall %7.2f s cpu, ratio %.2f "
+        std::printf("SQLite     row blocks (AppendRowTexts) %7.2f s wall %7.2f s cpu, ratio %.2f "
                     "wall, %.2f cpu\n\n",
                     rowBuffer.seconds, rowBuffer.cpuSeconds, rowBuffer.seconds / sqliteTool.seconds,
                     rowBuffer.cpuSeconds / sqliteTool.cpuSeconds);
@@ -322,7 +322,7 @@ int main(int argc, char **argv)
     });
     report("PostgreSQL", pgOurs, pgTool, "psql -At -c");
     const Figures pgRowBuffer = measure(3, [&] { return readAll(pg, pgQuery, Mode::RowBuffer); });
-    std::printf("PostgreSQL row blocks (AppendFieldText) %7.2f s wall %7.2f s cpu, ratio %.2f "
+    std::printf("PostgreSQL row blocks (AppendRowTexts) %7.2f s wall %7.2f s cpu, ratio %.2f "
                 "wall, %.2f cpu\n",
                 pgRowBuffer.seconds, pgRowBuffer.cpuSeconds, pgRowBuffer.seconds / pgTool.seconds,
                 pgRowBuffer.cpuSeconds / pgTool.cpuSeconds);

@@ -30,9 +30,19 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
+
+// CPU time of the calling thread in microseconds: on a loaded machine the wall-clock gaps
+// of the UI thread are mostly waits for a core, this is what the UI thread itself spent.
+qint64 threadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 long peakKiB()
 {
@@ -201,6 +211,9 @@ int main(int argc, char **argv)
     qint64 worstGap = 0;
     qint64 worstStartGap = 0;
     qint64 worstGapAt = 0;
+    qint64 lastCpu = threadCpuMicros();
+    const qint64 firstCpu = lastCpu;
+    qint64 worstCpuGap = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -212,6 +225,10 @@ int main(int argc, char **argv)
         else
             worstStartGap = qMax(worstStartGap, t - lastTick);
         lastTick = t;
+        const qint64 cpu = threadCpuMicros();
+        if (frame->resultView()->pageCount() > 0)
+            worstCpuGap = qMax(worstCpuGap, cpu - lastCpu);
+        lastCpu = cpu;
     });
 
     bool done = false;
@@ -228,6 +245,8 @@ int main(int argc, char **argv)
     if (grid)
         grid->repaint();
     const double oursMs = double(timer.nsecsElapsed()) / 1e6;
+    const qint64 uiCpu = threadCpuMicros() - firstCpu;
+    worstCpuGap = qMax(worstCpuGap, threadCpuMicros() - lastCpu); // the final paint
     ticker.stop();
 
     const double toolMs2 = runTool(toolProgram, toolArgs, &toolPeak, env);
@@ -251,6 +270,9 @@ int main(int argc, char **argv)
     std::printf("longest event-loop gap during the fetch: %lld ms, ending %lld ms before the "
                 "cycle's end (before the fetch: %lld ms)\n",
                 worstGap, qint64(oursMs) - worstGapAt, worstStartGap);
+    std::printf("UI thread CPU: %.1f ms in the whole cycle, at most %.1f ms between two ticks "
+                "during the fetch\n",
+                uiCpu / 1000.0, worstCpuGap / 1000.0);
     std::printf("status: %s / %s\n", qPrintable(frame->statusText(0)),
                 qPrintable(frame->statusText(2)));
 

@@ -66,6 +66,7 @@ void installInto(CMainFrame &mainFrame)
         // The window binds its event sink when it takes the session (setSession).
         request.readSchemaInfo = [](CADODatabase *session) {
             CDBInfo::instance().GetEntry(session);
+            return CDBInfo::instance().LastError();
         };
         const ConnectResult result = connectQueryWindow(request);
         frame->setSession(result.session);

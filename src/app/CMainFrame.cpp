@@ -266,6 +266,7 @@ void CMainFrame::createSchemaPanels()
     m_dbInfo->setPropertyPanel(m_tableProperty);
     m_databaseDock->setWidget(m_dbInfo);
     connect(m_dbInfo, &CPageDBInfo::statusText, this, &CMainFrame::setMessageText);
+    connect(m_tableProperty, &CTablePropertyDialog::statusText, this, &CMainFrame::setMessageText);
     connect(this, &CMainFrame::activeQueryWindowChanged, m_dbInfo, &CPageDBInfo::setQueryWindow);
     // The last window of a connection takes its session along: let go of it at once.
     connect(this, &CMainFrame::queryWindowClosed, m_dbInfo,

@@ -110,13 +110,15 @@ ConnectResult connectQueryWindow(const ConnectRequest &request)
         return result;
 
     status(request, QStringLiteral("データベース情報取得..."));
+    QString catalogueError;
     {
         WaitCursor wait;
         if (request.readSchemaInfo)
-            request.readSchemaInfo(session);
+            catalogueError = request.readSchemaInfo(session);
         session->SetCommandTimeout(AppSettings::instance().commandTimeout);
     }
-    status(request, QStringLiteral("データベース情報取得成功."));
+    status(request, catalogueError.isEmpty() ? QStringLiteral("データベース情報取得成功.")
+                                             : catalogueError);
     result.connected = opened;
     return result;
 }

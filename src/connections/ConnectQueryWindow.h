@@ -21,7 +21,8 @@ class QWidget;
 //     log-in (0x80040E4D) brings up the log-in dialog, which can store user and password in
 //     the profile. An opened session is registered (RegisterOpened).
 //  5. Status cleared; when open: "データベース情報取得..." under the wait cursor,
-//     readSchemaInfo(session), the "CommandTimeout" setting, "データベース情報取得成功.".
+//     readSchemaInfo(session), the "CommandTimeout" setting, "データベース情報取得成功.", or
+//     the error text of a failed catalogue read (the connection stays open).
 // The session returned belongs to the registry (CDBConnections) even when it did not open;
 // the window reports its closing with CDBConnections::WindowClosed(session, window).
 struct ConnectRequest
@@ -35,8 +36,9 @@ struct ConnectRequest
     std::function<void(const QString &)> statusText;
     // Registers the window's connection event sink with the session.
     std::function<void(CADODatabase *)> bindEventSink;
-    // Reads the schema catalogue entry of a newly opened session.
-    std::function<void(CADODatabase *)> readSchemaInfo;
+    // Reads the schema catalogue entry of a newly opened session; returns the error text of
+    // a read that failed, empty when everything was read.
+    std::function<QString(CADODatabase *)> readSchemaInfo;
 };
 
 struct ConnectResult

@@ -317,6 +317,29 @@ bool CADORecordset::AppendFieldText(int index, QString &buffer)
     return renderField(index, buffer, true);
 }
 
+bool CADORecordset::AppendRowTexts(QString &buffer, std::vector<qint32> &ends)
+{
+    const qsizetype start = buffer.size();
+    const size_t firstEnd = ends.size();
+    try {
+        if (!m_recordset)
+            throw missingInstance();
+        if (m_recordset->state() == Ado::adStateClosed || m_recordset->eof())
+            throw Ado::ComError(Ado::AdErrNoCurrentRecord, QStringLiteral("ADODB.Field"),
+                                Ado::statusMessage(Ado::AdErrNoCurrentRecord));
+        const int count = m_recordset->fieldCount();
+        for (int i = 0; i < count; ++i) {
+            appendRendered(i, buffer);
+            ends.push_back(qint32(buffer.size()));
+        }
+        return true;
+    } catch (const Ado::ComError &error) {
+        buffer.resize(start);
+        ends.resize(firstEnd);
+        return queryError(error);
+    }
+}
+
 bool CADORecordset::GetValue(int index, Ado::Variant &value)
 {
     try {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CADODatabase;
 class CADOCommand;
@@ -71,6 +72,10 @@ public:
     bool GetFieldText(const QString &name, QString &text);
     // Appends the field text to a buffer (the result model's row block), avoiding a copy.
     bool AppendFieldText(int index, QString &buffer);
+    // Appends every field text of the current row to a row block and where each one ends
+    // (offsets into buffer) to ends: the fetch worker's read, with the record's checks made
+    // once per row. On a failure buffer and ends are left as they were.
+    bool AppendRowTexts(QString &buffer, std::vector<qint32> &ends);
     // Value reader of the schema catalogue (by the value's variant type); false when the
     // value has a kind that gives no text.
     bool GetValueText(const QString &name, QString &text);

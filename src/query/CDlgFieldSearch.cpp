@@ -25,6 +25,14 @@ CDlgFieldSearch::MessageHandler &messageHandler()
     return handler;
 }
 
+void showMessage(QWidget *parent, const QString &text)
+{
+    if (messageHandler())
+        messageHandler()(parent, text);
+    else
+        QMessageBox::information(parent, QStringLiteral("Qorvane"), text);
+}
+
 // A drop-down list whose pop-up is 300 pixels taller than Qt makes it.
 class TallComboBox : public QComboBox
 {
@@ -48,9 +56,10 @@ CDlgFieldSearch::CDlgFieldSearch(CADODatabase *session, const QString &schema, Q
     m_schemas = new TallComboBox(this);
     m_schemas->setMaxVisibleItems(30);
     m_name = new QLineEdit(this);
+    QString error;
     if (session && session->IsOpen()) {
         WaitCursor wait;
-        m_schemas->addItems(SchemaRowsetPages::SearchSchemas(session));
+        m_schemas->addItems(SchemaRowsetPages::SearchSchemas(session, &error));
     }
     // A schema the list does not hold (the default schema's display name) searches them all.
     const int preset = m_schemas->findText(schema);
@@ -85,6 +94,10 @@ CDlgFieldSearch::CDlgFieldSearch(CADODatabase *session, const QString &schema, Q
     layout->addLayout(form);
     layout->addLayout(modeRow);
     layout->addLayout(buttons);
+    // Without the schema list the search still runs over every schema; the user is told why
+    // the list is short.
+    if (!error.isEmpty())
+        showMessage(parent, error);
 }
 
 int CDlgFieldSearch::mode() const
@@ -114,11 +127,10 @@ void CDlgFieldSearch::Search()
                                                  CSelectObjectsDialog::markers());
     }
     if (result.refused || result.failed) {
-        if (messageHandler())
-            messageHandler()(this, result.message);
-        else
-            QMessageBox::information(this, QStringLiteral("Qorvane"), result.message);
-        return;
+        showMessage(this, result.message);
+        // A read that failed part way still shows the columns it found.
+        if (result.page.rows.isEmpty())
+            return;
     }
     CSelectObjectsDialog::ShowFieldList(this, result.page);
 }

@@ -64,9 +64,14 @@ void CFetchWorker::progress(int count)
 {
     // Posted, not sent: a worker that waited for the UI thread every 500 rows would spend most
     // of a large fetch waiting. At most one count is in flight, so a busy UI thread is never
-    // flooded; a skipped count is overtaken by a later one anyway.
-    if (m_progressPending->exchange(true))
+    // flooded, and at most one every ProgressInterval: each relays out and repaints the status
+    // bar, which on a fast read cost the UI thread more than all its other work together. A
+    // skipped count is overtaken by a later one anyway.
+    constexpr qint64 ProgressInterval = 50; // milliseconds
+    const qint64 now = CQueryExecution::now();
+    if (now - m_lastProgress < ProgressInterval || m_progressPending->exchange(true))
         return;
+    m_lastProgress = now;
     post([pending = m_progressPending, count](CQueryExecution *, ExecutionHost *host) {
         pending->store(false);
         host->setStatusText(1, QStringLiteral("データ数：%1").arg(count));
@@ -222,17 +227,19 @@ bool CFetchWorker::readRows(int *rows)
         if (read % 500 == 0)
             progress(read);
         buffer.clear();
+        if (!rs->AppendRowTexts(buffer.text, buffer.ends)) {
+            readError();
+            finishModel();
+            return false;
+        }
         qint32 start = 0;
         for (int i = 0; i < n; ++i) {
-            if (!rs->AppendFieldText(i, buffer.text)) {
-                readError();
-                finishModel();
-                return false;
-            }
-            const qint32 end = qint32(buffer.text.size());
-            buffer.ends.push_back(end);
-            const int width = CResultData::DisplayWidthOf(
-                QStringView(buffer.text).mid(start, end - start), nullWidth);
+            const qint32 end = buffer.ends[size_t(i)];
+            // Only a text as long as the NULL marker may be one and be shown wider.
+            const int width = end - start == NullMarker.size()
+                                  ? CResultData::DisplayWidthOf(
+                                        QStringView(buffer.text).mid(start, end - start), nullWidth)
+                                  : end - start;
             if (width > m_widths[i])
                 m_widths[i] = width;
             start = end;

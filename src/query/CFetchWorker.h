@@ -67,6 +67,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_progressPending;
 
     // Worker-thread state.
+    qint64 m_lastProgress = 0; // when the last count was posted (CQueryExecution::now())
     bool m_failed = false;
     QString m_errorText;
     std::shared_ptr<CResultData> m_loading;

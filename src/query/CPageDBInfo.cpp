@@ -187,10 +187,13 @@ void CPageDBInfo::BuildTree()
             resetFolder(folder);
         }
     }
+    // Reading the entry may have failed in part (schemas, types or keywords): the tree shows
+    // what was read and the status bar the error.
+    const QString error = catalogue.LastError();
     root->setExpanded(true);
     if (root->childCount() > 0)
         root->child(0)->setExpanded(true);
-    Q_EMIT statusText(QStringLiteral("テーブル情報取得完了"));
+    Q_EMIT statusText(error.isEmpty() ? QStringLiteral("テーブル情報取得完了") : error);
     m_tree->repaint();
 }
 
@@ -399,11 +402,16 @@ void CPageDBInfo::Refresh()
         return;
     WaitCursor wait;
     switch (Level(item)) {
-    case RootLevel:
+    case RootLevel: {
         StoreState();
-        CDBInfo::instance().Refresh(m_session);
+        CDBInfo &catalogue = CDBInfo::instance();
+        const bool read = catalogue.Refresh(m_session);
+        const QString error = catalogue.LastError();
         BuildTree();
+        if (!read)
+            Q_EMIT statusText(error);
         break;
+    }
     case SchemaLevel:
         StoreState();
         for (int i = 0; i < item->childCount(); ++i)
@@ -486,10 +494,14 @@ void CPageDBInfo::generate(int kind, bool withColumns)
     const SchemaObjectRef object{catalogue.GetSchemaName(m_session, m_currentSchema)
                                      + QLatin1Char('.') + m_currentObject,
                                  m_currentType};
-    DeliverGenerated(m_frame,
-                     SchemaStatements::GenerateForObjects(catalogue, m_session, {object}, kind,
-                                                          withColumns),
-                     kind);
+    const QString sql =
+        SchemaStatements::GenerateForObjects(catalogue, m_session, {object}, kind, withColumns);
+    // A statement whose column list could not be read is not delivered as if it were whole
+    // without saying so.
+    const QString error = catalogue.LastError();
+    DeliverGenerated(m_frame, sql, kind);
+    if (!error.isEmpty())
+        Q_EMIT statusText(error);
 }
 
 void CPageDBInfo::runCommand(int id)

@@ -143,6 +143,7 @@ bool CQueryExecution::IsNotSelect(const QString &text, bool commentOut)
 void CQueryExecution::resolveTarget(const QString &text)
 {
     m_keyColumns.clear();
+    m_catalogueError.clear();
     m_targetTable = TargetTableOf(text);
     m_targetType = QStringLiteral("不明");
     if (m_targetTable.isEmpty())
@@ -155,8 +156,11 @@ void CQueryExecution::resolveTarget(const QString &text)
         m_targetTable = object->name;
         m_targetType = object->type;
     }
+    m_catalogueError = info.LastError();
     QStringList keys;
     info.GetKeyColumns(m_session, owner, split.object, keys);
+    if (m_catalogueError.isEmpty())
+        m_catalogueError = info.LastError();
     m_keyColumns.append(keys);
 }
 
@@ -297,6 +301,10 @@ void CQueryExecution::onExecutionFinished()
     m_fetch.reset();
     m_endTick = now();
     m_host->setStatusText(2, FinishedText(m_endTick - m_startTick, m_sqlTick - m_startTick));
+    // The results are shown, but without the target's keys they cannot be edited: the
+    // status bar says why.
+    if (!m_catalogueError.isEmpty())
+        m_host->setStatusText(0, m_catalogueError);
     m_host->executionFinished();
     Q_EMIT finished();
 }

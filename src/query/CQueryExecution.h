@@ -134,6 +134,7 @@ private:
     QString m_targetTable;
     QString m_targetType;
     QStringList m_keyColumns;
+    QString m_catalogueError; // a failed read of the target table's catalogue details
     std::shared_ptr<FetchJob> m_fetch; // the running fetch, shared with its worker
     // Cancel flag of the fetch: set by Cancel, read by the worker between rows.
     std::shared_ptr<std::atomic<bool>> m_cancelFlag;

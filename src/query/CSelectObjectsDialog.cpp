@@ -46,6 +46,20 @@ CSelectObjectsDialog::Shower &showHandler()
     return handler;
 }
 
+CSelectObjectsDialog::Message &messageHandler()
+{
+    static CSelectObjectsDialog::Message handler;
+    return handler;
+}
+
+void tell(QWidget *parent, const QString &text)
+{
+    if (messageHandler())
+        messageHandler()(parent, text);
+    else
+        QMessageBox::warning(parent, QStringLiteral("Qorvane"), text);
+}
+
 bool ask(QWidget *parent, const QString &text)
 {
     if (questionHandler())
@@ -118,6 +132,11 @@ void CSelectObjectsDialog::setShowHandler(Shower handler)
     showHandler() = std::move(handler);
 }
 
+void CSelectObjectsDialog::setMessageHandler(Message handler)
+{
+    messageHandler() = std::move(handler);
+}
+
 void CSelectObjectsDialog::OpenForMode(QWidget *parent, CADODatabase *session, int mode)
 {
     if (!session || !session->IsOpen())
@@ -127,10 +146,13 @@ void CSelectObjectsDialog::OpenForMode(QWidget *parent, CADODatabase *session, i
                                               "よろしいですか")))
         return;
     QList<SchemaPage> pages;
+    QString error;
     {
         WaitCursor wait;
-        pages = SchemaRowsetPages::ReadPages(session, mode, markers());
+        pages = SchemaRowsetPages::ReadPages(session, mode, markers(), &error);
     }
+    if (!error.isEmpty())
+        tell(parent, error); // the window still shows what was read
     CSelectObjectsDialog dialog(QStringLiteral("オブジェクトリスト"), pages, parent);
     showModal(dialog);
 }

@@ -31,6 +31,9 @@ public:
     static void setQuestionHandler(Question question);
     using Shower = std::function<void(CSelectObjectsDialog &dialog)>;
     static void setShowHandler(Shower shower);
+    // The message box that reports a schema rowset read that failed.
+    using Message = std::function<void(QWidget *parent, const QString &text)>;
+    static void setMessageHandler(Message message);
 
     // The marker texts the pages show.
     static PageMarkers markers();

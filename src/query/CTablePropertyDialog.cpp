@@ -147,8 +147,11 @@ void CTablePropertyDialog::ShowObject(CADODatabase *session, const QString &sche
                                  : (reload ? catalogue.ReloadTable(session, schema, name)
                                            : catalogue.GetTable(session, schema, name, true));
         m_nameField->setText(name);
-        if (!object)
+        if (!object) {
+            if (const QString error = catalogue.LastError(); !error.isEmpty())
+                Q_EMIT statusText(error);
             return;
+        }
         created = object->dateCreated;
         modified = object->dateModified;
         if (table)
@@ -159,12 +162,17 @@ void CTablePropertyDialog::ShowObject(CADODatabase *session, const QString &sche
         const auto procedure = reload ? catalogue.ReloadProcedure(session, schema, name)
                                       : catalogue.GetProcedure(session, schema, name, true);
         m_nameField->setText(name);
-        if (!procedure)
+        if (!procedure) {
+            if (const QString error = catalogue.LastError(); !error.isEmpty())
+                Q_EMIT statusText(error);
             return;
+        }
         created = procedure->dateCreated;
         modified = procedure->dateModified;
         fillGrid(procedure->parameters, QStringList(), true);
     }
+    if (const QString error = catalogue.LastError(); !error.isEmpty())
+        Q_EMIT statusText(error);
     if (!modified.isEmpty()) {
         m_dateCaption->setText(QStringLiteral("更新日："));
         m_dateField->setText(modified);

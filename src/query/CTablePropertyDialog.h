@@ -48,6 +48,11 @@ public:
     bool isCommandEnabled(int id) const;
     void runCommand(int id);
 
+Q_SIGNALS:
+    // The error text of a catalogue read that failed while an object was shown (the pane
+    // keeps what was read).
+    void statusText(const QString &text);
+
 private:
     void fillGrid(const QList<struct ColumnInfo> &columns, const QStringList &keys,
                   bool procedure);

@@ -88,18 +88,23 @@ void CDlgSetFunc::loadFunctions()
     kept.status.clear();
     CDBInfo &catalogue = CDBInfo::instance();
     QString names;
+    QString error;
     if (auto entry = catalogue.GetEntry(m_session)) {
-        if (entry->procedureNames.isEmpty())
-            catalogue.LoadProcedureNames(m_session);
+        if (entry->procedureNames.isEmpty() && !catalogue.LoadProcedureNames(m_session))
+            error = catalogue.LastError();
         if (auto loaded = catalogue.FindEntry(m_session))
             names = loaded->procedureNames;
     }
     if (FunctionList(names, &kept.functions))
         kept.status = QStringLiteral("DB関数が1000以上あります、切り捨てました");
+    // A list that could not be read says so instead of looking like a database without
+    // functions; it is read again the next time.
+    if (!error.isEmpty())
+        kept.status = error;
     m_functions->addItems(kept.functions);
     m_functions->setCurrentIndex(kept.functions.isEmpty() ? -1 : 0);
     m_status->setText(kept.status);
-    kept.reload = false;
+    kept.reload = !error.isEmpty();
     QApplication::restoreOverrideCursor();
 }
 

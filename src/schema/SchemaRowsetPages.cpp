@@ -102,8 +102,13 @@ bool ModeShows(int mode, const QString &kindName)
     }
 }
 
-QList<SchemaPage> ReadPages(CADODatabase *session, int mode, const PageMarkers &markers)
+QList<SchemaPage> ReadPages(CADODatabase *session, int mode, const PageMarkers &markers,
+                            QString *error)
 {
+    const auto report = [error](const SchemaRowset &rowset) {
+        if (error && error->isEmpty())
+            *error = rowset.errorText();
+    };
     QList<SchemaPage> pages;
     if (!session || !session->IsOpen())
         return pages;
@@ -119,6 +124,8 @@ QList<SchemaPage> ReadPages(CADODatabase *session, int mode, const PageMarkers &
                   : rowset.open(session->connection(), kind.number);
         if (!opened) {
             unavailable.append(kind.number);
+            if (rowset.errorCode() != Ado::DB_E_NotSupported)
+                report(rowset);
             continue;
         }
         SchemaPage page;
@@ -132,6 +139,8 @@ QList<SchemaPage> ReadPages(CADODatabase *session, int mode, const PageMarkers &
             };
         }
         readRows(rowset, markers, page, keep);
+        if (rowset.failed())
+            report(rowset);
         pages.append(page);
     }
     return pages;
@@ -142,7 +151,7 @@ QString AllSchemas()
     return QStringLiteral("すべて");
 }
 
-QStringList SearchSchemas(CADODatabase *session)
+QStringList SearchSchemas(CADODatabase *session, QString *error)
 {
     QStringList names;
     if (!session || !session->IsOpen())
@@ -153,6 +162,8 @@ QStringList SearchSchemas(CADODatabase *session)
         for (; !rowset.atEnd(); rowset.next())
             names.append(rowset.text(QStringLiteral("SCHEMA_NAME")));
     }
+    if (rowset.failed() && error)
+        *error = rowset.errorText();
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -51,13 +51,16 @@ const QList<SchemaKind> &Kinds();
 bool ModeShows(int mode, const QString &kindName);
 
 // One page per shown kind whose rowset opens; "Tables" leaves views out, "Views" is the
-// tables rowset restricted to the type VIEW.
-QList<SchemaPage> ReadPages(CADODatabase *session, int mode, const PageMarkers &markers);
+// tables rowset restricted to the type VIEW. A kind the provider does not offer is left out
+// quietly; any other failure sets error (the first one) and the page keeps the rows read.
+QList<SchemaPage> ReadPages(CADODatabase *session, int mode, const PageMarkers &markers,
+                            QString *error = nullptr);
 
 // The text that stands for every schema in the search's schema list.
 QString AllSchemas();
-// AllSchemas() and every SCHEMA_NAME of the schemata rowset, sorted.
-QStringList SearchSchemas(CADODatabase *session);
+// AllSchemas() and every SCHEMA_NAME of the schemata rowset, sorted; a failed read sets
+// error and keeps the names read.
+QStringList SearchSchemas(CADODatabase *session, QString *error = nullptr);
 
 // Columns named like fieldName: the provider's match for Exact, otherwise the column names
 // beginning with (Prefix) or containing (Fuzzy) it, ignoring case. fieldName is one term.

@@ -35,7 +35,10 @@ struct FakeWindowHooks
         r.askForConnection = ask;
         r.statusText = [this](const QString &s) { statuses << s; };
         r.bindEventSink = [this](CADODatabase *) { ++sinkBindings; };
-        r.readSchemaInfo = [this](CADODatabase *) { ++schemaReads; };
+        r.readSchemaInfo = [this](CADODatabase *) {
+            ++schemaReads;
+            return QString();
+        };
         return r;
     }
 };

@@ -369,12 +369,13 @@ void PgResult::cancel()
 
 bool PgResult::appendPlainText(int column, QString &out, bool &isNull)
 {
-    if (PQgetisnull(m_row, m_index, column)) {
+    // A NULL reads as an empty text: only an empty value needs the NULL check.
+    const int n = PQgetlength(m_row, m_index, column);
+    if (n == 0 && PQgetisnull(m_row, m_index, column)) {
         isNull = true;
         return true;
     }
     const char *p = PQgetvalue(m_row, m_index, column);
-    const int n = PQgetlength(m_row, m_index, column);
     switch (m_kinds[size_t(column)]) {
     case PgTypes::Integer:
     case PgTypes::Numeric:
