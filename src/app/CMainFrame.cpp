@@ -13,6 +13,8 @@
 #include "editor/CQryView.h"
 #include "query/CChildFrame.h"
 #include "query/CQorvaneDoc.h"
+#include "query/CPageDBInfo.h"
+#include "query/CTablePropertyDialog.h"
 #include "widgets/AppIcons.h"
 #include "widgets/CommandIds.h"
 #include "widgets/WaitCursor.h"
