@@ -3,7 +3,10 @@
 #include "BarLayout.h"
 #include "CAboutDlg.h"
 #include "CommandTable.h"
+#include "FileListBar.h"
 #include "OptionsDialog.h"
+#include "SchemaDocks.h"
+#include "ScriptOpener.h"
 #include "WindowPlacement.h"
 #include "platform/AppSettings.h"
 #include "platform/SettingsStore.h"
@@ -14,7 +17,6 @@
 #include "query/CPageDBInfo.h"
 #include "query/CTablePropertyDialog.h"
 #include "widgets/AppIcons.h"
-#include "widgets/CTabFilelist.h"
 #include "widgets/CommandIds.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/PagePrinter.h"
@@ -25,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -49,6 +50,7 @@ CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     : QMainWindow(parent)
     , m_store(store)
     , m_barLayout(std::make_unique<BarLayout>(this))
+    , m_scripts(std::make_unique<ScriptOpener>(*this))
 {
     setObjectName(QStringLiteral("MainFrame"));
     // The area adds " - [title]" of a maximised query window to this title itself.
@@ -69,9 +71,8 @@ CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
 
     createActions();
     createBars();
-    createDocks();
+    m_schemaDocks = std::make_unique<SchemaDocks>(*this, *m_barLayout);
     createStatusBar();
-    createSchemaPanels();
     rebuildMenus();
     restoreBarLayout();
 
@@ -198,79 +199,7 @@ void CMainFrame::createBars()
                  Cmd::SetExcluded, Cmd::ClearExcluded, Cmd::SetFunction, Cmd::ClearFunction,
                  Cmd::SetNull, Cmd::OtherDataSet});
 
-    // The tab strip of query windows; it docks only at the top or the bottom, and shows its
-    // tabs in several rows when it is made high enough.
-    m_fileListBar = new QDockWidget(QStringLiteral("ﾌｧｲﾙﾘｽﾄ"), this);
-    m_fileListBar->setObjectName(QStringLiteral("BarFilelist"));
-    m_fileListBar->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
-    m_fileListBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
-    m_fileListBar->setTitleBarWidget(new QWidget(m_fileListBar));
-    m_fileList = new CTabFilelist(m_fileListBar);
-    m_fileListBar->setWidget(m_fileList);
-    addDockWidget(Qt::TopDockWidgetArea, m_fileListBar);
-    m_barLayout->addPanel(m_fileListBar, Cmd::ViewFileList, QSize(260, 20));
-    connect(m_fileList, &CTabFilelist::tabSelected, this, [this](QObject *window) {
-        auto *frame = qobject_cast<CChildFrame *>(window);
-        if (frame && m_windows.contains(frame) && frame != activeQueryWindow())
-            activateQueryWindow(frame);
-    });
-    connect(m_fileList, &CTabFilelist::tabDoubleClicked, this,
-            [this](QObject *) { routeCommand(Cmd::CloseQuery); });
-    connect(m_fileList, &CTabFilelist::contextMenuRequested, this,
-            [this](QObject *, const QPoint &globalPos) {
-                QMenu menu(this);
-                menu.setObjectName(QStringLiteral("filelist"));
-                QAction *close = menu.addAction(
-                    QStringLiteral("クエリを閉じる\tCtrl+F4, DblClick"),
-                    this, [this] { routeCommand(Cmd::CloseQuery); });
-                close->setEnabled(routedState(Cmd::CloseQuery).enabled);
-                menu.addAction(m_actions.value(Cmd::Disconnect));
-                menu.addSeparator();
-                menu.addAction(m_actions.value(Cmd::NewQuery));
-                for (int id : {Cmd::FileSave, Cmd::FileSaveAs})
-                    menu.addAction(m_actions.value(id));
-                menu.addSeparator();
-                menu.addAction(m_actions.value(Cmd::RenameTab));
-                updateCommandStates();
-                menu.exec(globalPos);
-            });
-}
-
-void CMainFrame::createDocks()
-{
-    const auto makeDock = [this](const QString &title, const QString &name, QSize size) {
-        auto *dock = new QDockWidget(title, this);
-        dock->setObjectName(name);
-        auto *placeholder = new QWidget(dock);
-        placeholder->setMinimumSize(60, 60);
-        dock->setWidget(placeholder);
-        dock->resize(size);
-        addDockWidget(Qt::LeftDockWidgetArea, dock);
-        resizeDocks({dock}, {size.width()}, Qt::Horizontal);
-        return dock;
-    };
-    m_databaseDock = makeDock(QStringLiteral("ﾃﾞｰﾀﾍﾞｰｽ情報"), QStringLiteral("BarTableInfo"),
-                              QSize(220, 300));
-    m_objectDock = makeDock(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄ情報"), QStringLiteral("BarTableProp"),
-                            QSize(260, 300));
-    splitDockWidget(m_databaseDock, m_objectDock, Qt::Vertical);
-    m_barLayout->addPanel(m_databaseDock, Cmd::ViewDatabasePanel, QSize(220, 300));
-    m_barLayout->addPanel(m_objectDock, Cmd::ViewObjectPanel, QSize(260, 300));
-}
-
-void CMainFrame::createSchemaPanels()
-{
-    m_tableProperty = new CTablePropertyDialog(m_objectDock);
-    m_objectDock->setWidget(m_tableProperty);
-    m_dbInfo = new CPageDBInfo(m_databaseDock);
-    m_dbInfo->setPropertyPanel(m_tableProperty);
-    m_databaseDock->setWidget(m_dbInfo);
-    connect(m_dbInfo, &CPageDBInfo::statusText, this, &CMainFrame::setMessageText);
-    connect(m_tableProperty, &CTablePropertyDialog::statusText, this, &CMainFrame::setMessageText);
-    connect(this, &CMainFrame::activeQueryWindowChanged, m_dbInfo, &CPageDBInfo::setQueryWindow);
-    // The last window of a connection takes its session along: let go of it at once.
-    connect(this, &CMainFrame::queryWindowClosed, m_dbInfo,
-            [this] { m_dbInfo->setQueryWindow(activeQueryWindow()); });
+    m_fileListBar = std::make_unique<FileListBar>(*this, *m_barLayout);
 }
 
 void CMainFrame::createStatusBar()
@@ -428,34 +357,9 @@ bool CMainFrame::routeCommand(int id)
     return false;
 }
 
-void CMainFrame::updateRecentFileActions()
-{
-    const QStringList &files = AppSettings::instance().recentFiles;
-    for (int i = 0; i < AppSettings::RecentFileCount; ++i) {
-        QAction *action = m_actions.value(Cmd::FileMru1 + i);
-        if (!action)
-            continue;
-        QString label;
-        if (i < files.size()) {
-            // "&1 name": the full path is the status-bar prompt's companion, the tool tip.
-            QString shown = files.at(i);
-            shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-            label = QStringLiteral("&%1 %2").arg(i + 1).arg(shown);
-        } else {
-            label = QStringLiteral("最近使ったﾌｧｲﾙ");
-        }
-        if (action->text() != label)
-            action->setText(label);
-        // Without entries one disabled placeholder stands in the menu.
-        const bool visible = i < files.size() || (i == 0 && files.isEmpty());
-        if (action->isVisible() != visible)
-            action->setVisible(visible);
-    }
-}
-
 void CMainFrame::updateCommandStates()
 {
-    updateRecentFileActions();
+    m_scripts->updateRecentFileActions();
     // The closing-all flag is cleared when the close-all state is next computed, not while
     // a close command is still asking its windows (their questions run modal loops).
     if (!m_closeRunning)
@@ -539,12 +443,12 @@ CommandTarget::State CMainFrame::commandState(int id) const
     case Cmd::ViewDatabasePanel:
         s.enabled = windows >= 1;
         s.checkable = true;
-        s.checked = m_databaseDock->isVisible();
+        s.checked = m_schemaDocks->databaseDock()->isVisible();
         break;
     case Cmd::ViewObjectPanel:
         s.enabled = windows >= 1;
         s.checkable = true;
-        s.checked = m_objectDock->isVisible();
+        s.checked = m_schemaDocks->objectDock()->isVisible();
         break;
     case Cmd::ViewToolBar:
         s.checkable = true;
@@ -556,7 +460,7 @@ CommandTarget::State CMainFrame::commandState(int id) const
         break;
     case Cmd::ViewFileList:
         s.checkable = true;
-        s.checked = m_fileListBar->isVisible();
+        s.checked = m_fileListBar->dock()->isVisible();
         break;
     case Cmd::ViewStatusBar:
         s.checkable = true;
@@ -589,7 +493,7 @@ void CMainFrame::runCommand(int id)
         closeActiveQuery();
         break;
     case Cmd::FileOpen:
-        openScriptCommand();
+        m_scripts->openScriptCommand();
         break;
     case Cmd::FilePrintSetup:
         PagePrinter::setupPrinter(this);
@@ -598,7 +502,7 @@ void CMainFrame::runCommand(int id)
     case Cmd::FileMru2:
     case Cmd::FileMru3:
     case Cmd::FileMru4:
-        openRecentFile(id - Cmd::FileMru1);
+        m_scripts->openRecentFile(id - Cmd::FileMru1);
         break;
     case Cmd::Disconnect:
         disconnectActive();
@@ -617,10 +521,10 @@ void CMainFrame::runCommand(int id)
         CResultView::GridFontCommand(this);
         break;
     case Cmd::ViewDatabasePanel:
-        togglePanel(m_databaseDock);
+        togglePanel(m_schemaDocks->databaseDock());
         break;
     case Cmd::ViewObjectPanel:
-        togglePanel(m_objectDock);
+        togglePanel(m_schemaDocks->objectDock());
         break;
     case Cmd::ViewToolBar:
         m_mainBar->setVisible(!m_mainBar->isVisible());
@@ -629,7 +533,7 @@ void CMainFrame::runCommand(int id)
         m_dataSetBar->setVisible(!m_dataSetBar->isVisible());
         break;
     case Cmd::ViewFileList:
-        m_fileListBar->setVisible(!m_fileListBar->isVisible());
+        m_fileListBar->dock()->setVisible(!m_fileListBar->dock()->isVisible());
         break;
     case Cmd::ViewStatusBar:
         statusBar()->setVisible(!statusBar()->isVisible());
@@ -741,7 +645,7 @@ CChildFrame *CMainFrame::openQueryWindow(CADODatabase *session, const QString &p
         [this](int id) { return routedState(id).enabled; });
     // Script files dropped on the editor open windows of their own on the same connection.
     connect(frame->editor(), &CQryView::filesDropped, this,
-            [this, frame](const QStringList &paths) { openDroppedFiles(frame, paths); });
+            [this, frame](const QStringList &paths) { m_scripts->openDroppedFiles(frame, paths); });
     connect(frame, &CChildFrame::titleChanged, this, [this] {
         syncFileList();
     });
@@ -917,86 +821,9 @@ void CMainFrame::closeAll()
         updateConnectionPane();
 }
 
-CChildFrame *CMainFrame::openScript(const QString &path)
-{
-    WaitCursor wait;
-    CChildFrame *active = activeQueryWindow();
-    if (!active)
-        return openQueryWindow(nullptr, QString(), QString(), path, false);
-    CQorvaneDoc *doc = active->document();
-    if (!doc->AskToSave())
-        return nullptr;
-    if (!doc->LoadScript(path))
-        return nullptr;
-    // The window keeps its connection.
-    doc->TakePath(path);
-    return active;
-}
-
-void CMainFrame::openScriptCommand()
-{
-    QString path;
-    if (m_openPath) {
-        path = m_openPath(this);
-    } else {
-        QFileDialog dialog(this, QStringLiteral("開く"), QString(),
-                           QStringLiteral("すべてのファイル (*.*)"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().first();
-    }
-    if (!path.isEmpty())
-        openScript(path);
-    updateCommandStates();
-}
-
-void CMainFrame::openRecentFile(int index)
-{
-    const QStringList files = AppSettings::instance().recentFiles;
-    if (index < 0 || index >= files.size())
-        return;
-    const QString path = files.at(index);
-    if (!openScript(path))
-        AppSettings::instance().removeRecentFile(path);
-    updateCommandStates();
-}
-
-void CMainFrame::openDroppedFiles(CChildFrame *frame, const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        if (path.size() > 259)
-            continue;
-        if (!m_windows.contains(frame))
-            break;
-        if (isOpen(frame))
-            openQueryWindow(frame->session(), frame->profileName(), frame->connectionText(),
-                            path, false);
-        else
-            openQueryWindow(nullptr, QString(), QString(), path, false);
-    }
-}
-
 void CMainFrame::syncFileList()
 {
-    // Tabs follow the windows: removed ones go, the others keep their order, the active one
-    // is selected.
-    for (int i = m_fileList->count() - 1; i >= 0; --i) {
-        QObject *window = m_fileList->tabWindow(i);
-        if (!window || !m_windows.contains(window))
-            m_fileList->Update(window, QString(), false);
-    }
-    CChildFrame *active = activeQueryWindow();
-    for (QObject *window : m_windows.windows()) {
-        auto *frame = qobject_cast<CChildFrame *>(window);
-        if (!frame || frame == active)
-            continue;
-        const int index = m_fileList->indexOf(frame);
-        if (index < 0 || m_fileList->tabText(index) != frame->title())
-            m_fileList->Update(frame, frame->title(), true);
-    }
-    if (active)
-        m_fileList->Update(active, active->title(), true);
+    m_fileListBar->sync();
 }
 
 void CMainFrame::updateConnectionPane()
@@ -1005,6 +832,11 @@ void CMainFrame::updateConnectionPane()
         m_panes[1]->setText(QStringLiteral("接続数: %1").arg(connectionCount()));
     else
         m_panes[1]->clear();
+}
+
+CTabFilelist *CMainFrame::fileList() const
+{
+    return m_fileListBar->tabs();
 }
 
 QLabel *CMainFrame::statusPane(int index) const

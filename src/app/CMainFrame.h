@@ -11,11 +11,12 @@
 
 class BarLayout;
 class CADODatabase;
+class FileListBar;
+class SchemaDocks;
+class ScriptOpener;
 class CChildFrame;
 class CTabFilelist;
 class QAction;
-class CPageDBInfo;
-class CTablePropertyDialog;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -80,7 +81,7 @@ public:
     // Runs a command through the route; false when no enabled handler took it.
     bool routeCommand(int id);
     CommandTarget::State routedState(int id, bool *handled = nullptr) const;
-    CTabFilelist *fileList() const { return m_fileList; }
+    CTabFilelist *fileList() const;
     QAction *action(int id) const { return m_actions.value(id); }
     // Re-evaluates every command's enabled and checked state (also done while idle).
     void updateCommandStates();
@@ -89,6 +90,9 @@ public:
     // Where the bars and panels are and the panels' remembered sizes.
     BarLayout *barLayout() const { return m_barLayout.get(); }
     void setMessageText(const QString &text);
+
+    // Whether the window's connection is open.
+    bool isOpen(CChildFrame *frame) const;
 
     // The closing-all flag that a query window's close questions consult.
     bool closingAll() const { return m_closingAll; }
@@ -101,12 +105,8 @@ public:
     void closeActiveQuery();
     void disconnectActive();
     void closeAll();
-    // Opens a script: into the active query window (after its save question), or into a new
-    // unconnected window when none is active. None when the load failed or was cancelled.
-    CChildFrame *openScript(const QString &path);
-    // The file-open command: the open dialog, then openScript.
-    void openScriptCommand();
-    void openRecentFile(int index);
+    // The file-open and recent-file commands, and scripts dropped on an editor.
+    ScriptOpener &scripts() const { return *m_scripts; }
     void showOptions();
     void showAbout();
     void openHelp();
@@ -114,12 +114,6 @@ public:
 
     // Shows the error of the help file (public for the tests).
     static QString helpErrorText(const QString &path, const QString &platformText);
-
-    // The open dialog; tests replace it (an empty path = cancelled).
-    void setOpenPathProvider(std::function<QString(QWidget *)> provider)
-    {
-        m_openPath = std::move(provider);
-    }
 
     // Formatter options dialog; installed by the application when the formatter is present.
     void setFormatterOptionsHandler(std::function<void(QWidget *)> handler)
@@ -138,9 +132,6 @@ protected:
 private:
     void createActions();
     void createBars();
-    void createDocks();
-    // The object tree and the property panel in the two docks, following the active window.
-    void createSchemaPanels();
     void createStatusBar();
     void rebuildMenus();
     void buildSmallMenu();
@@ -151,15 +142,11 @@ private:
     // Drops a closed window from the list and the registry, activating the next one.
     void forgetQueryWindow(CChildFrame *frame);
     void syncFileList();
-    void openDroppedFiles(CChildFrame *frame, const QStringList &paths);
-    // Labels and visibility of the four recent-file commands.
-    void updateRecentFileActions();
     void updateConnectionPane();
     void saveBarLayout();
     void restoreBarLayout();
     void togglePanel(QDockWidget *panel);
     QString titleFor(CChildFrame *frame);
-    bool isOpen(CChildFrame *frame) const;
     int connectionCount() const;
     // Asks the window to close; true when it closed.
     bool closeFrame(CChildFrame *frame);
@@ -173,12 +160,9 @@ private:
     QHash<int, QAction *> m_actions;
     QToolBar *m_mainBar = nullptr;
     QToolBar *m_dataSetBar = nullptr;
-    QDockWidget *m_fileListBar = nullptr;
-    CTabFilelist *m_fileList = nullptr;
-    QDockWidget *m_databaseDock = nullptr;
-    QDockWidget *m_objectDock = nullptr;
-    CPageDBInfo *m_dbInfo = nullptr;
-    CTablePropertyDialog *m_tableProperty = nullptr;
+    std::unique_ptr<FileListBar> m_fileListBar;
+    std::unique_ptr<SchemaDocks> m_schemaDocks;
+    std::unique_ptr<ScriptOpener> m_scripts;
     QLabel *m_panes[5] = {};
     bool m_fullMenu = false;
     bool m_menusBuilt = false;
@@ -188,5 +172,4 @@ private:
     QPointer<CChildFrame> m_lastActive;
     QHash<QObject *, CADODatabase *> m_sessions; // each window's session, kept for its closing
     std::function<void(QWidget *)> m_formatterOptions;
-    std::function<QString(QWidget *)> m_openPath;
 };
