@@ -14,8 +14,6 @@
 #include "query/CChildFrame.h"
 #include "query/CQorvaneDoc.h"
 #include "query/CResultView.h"
-#include "query/CPageDBInfo.h"
-#include "query/CTablePropertyDialog.h"
 #include "widgets/AppIcons.h"
 #include "widgets/CommandIds.h"
 #include "widgets/WaitCursor.h"
@@ -234,6 +232,36 @@ QMenu *CMainFrame::addMenuOf(QMenu *menu, const QList<int> &ids)
             menu->addAction(m_actions.value(id));
     }
     return menu;
+}
+
+void CMainFrame::showResultGridMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    addMenuOf(menu.addMenu(QStringLiteral("並べ替え(A)")),
+              {Cmd::SortAscending, Cmd::SortDescending, Cmd::SortRowNumber, Cmd::SortCustom});
+    addMenuOf(menu.addMenu(QStringLiteral("データ表示")),
+              {Cmd::ColumnWidth, Cmd::HideColumns, Cmd::ShowColumns, 0, Cmd::RowHeight,
+               Cmd::HideRows, Cmd::ShowRows, 0, Cmd::ShowAll});
+    addMenuOf(&menu, {0, Cmd::EditCopy, Cmd::CopyHeader, Cmd::CopyHtml, Cmd::EditPaste});
+    addMenuOf(menu.addMenu(QStringLiteral("その他編集(&E)")),
+              {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditFind, Cmd::EditFindPrevious,
+               Cmd::EditFindNext, Cmd::EditReplace, Cmd::EditJump});
+    menu.addSeparator();
+    addMenuOf(menu.addMenu(QStringLiteral("データからSQL文作成")),
+              {Cmd::SelectRowsByKey, Cmd::SelectRowsByItems, Cmd::SelectColumnsByKey,
+               Cmd::SelectColumnsByItems, 0, Cmd::SqlInsert, Cmd::SqlUpdate, Cmd::SqlDelete});
+    addMenuOf(menu.addMenu(QStringLiteral("一括データセット")),
+              {Cmd::SetCurrentDate, Cmd::SetCurrentTime, Cmd::SetCurrentDateTime, 0,
+               Cmd::SetExcluded, Cmd::ClearExcluded, 0, Cmd::SetFunction, Cmd::ClearFunction, 0,
+               Cmd::SetNull, 0, Cmd::OtherDataSet});
+    addMenuOf(&menu, {0, Cmd::AddRow, Cmd::DeleteRows, 0, Cmd::WriteChanges, Cmd::ChangesSql, 0});
+    addMenuOf(menu.addMenu(QStringLiteral("データをファイルへ出力")),
+              {Cmd::ExportFixed, Cmd::ExportTab, Cmd::ExportCsv, Cmd::ExportInsert});
+    addMenuOf(&menu, {0, Cmd::GridFont, 0});
+    addMenuOf(menu.addMenu(QStringLiteral("印刷機能")),
+              {Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePrintSetup});
+    updateCommandStates();
+    menu.exec(globalPos);
 }
 
 void CMainFrame::rebuildMenus()
@@ -643,6 +671,8 @@ CChildFrame *CMainFrame::openQueryWindow(CADODatabase *session, const QString &p
             [this](int id) { routeCommand(id); });
     frame->editor()->setRouteEnabledProvider(
         [this](int id) { return routedState(id).enabled; });
+    connect(frame->resultView(), &CResultView::gridContextMenuRequested, this,
+            [this](const QPoint &pos) { showResultGridMenu(pos); });
     // Script files dropped on the editor open windows of their own on the same connection.
     connect(frame->editor(), &CQryView::filesDropped, this,
             [this, frame](const QStringList &paths) { m_scripts->openDroppedFiles(frame, paths); });

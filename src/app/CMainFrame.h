@@ -136,6 +136,8 @@ private:
     void rebuildMenus();
     void buildSmallMenu();
     void buildFullMenu();
+    // The result grid's context menu of the main window's own actions, for the focused grid.
+    void showResultGridMenu(const QPoint &globalPos);
     QMenu *addMenuOf(QMenu *menu, const QList<int> &ids);
     void onSubWindowActivated(QMdiSubWindow *sub);
     void onQueryWindowDestroyed(QObject *frame);

@@ -134,6 +134,10 @@ std::shared_ptr<CResultData> CResultView::AddResultPage()
 {
     auto model = std::make_shared<CResultData>();
     auto *grid = new CResultGrid(model, m_stack);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
+        Q_EMIT gridContextMenuRequested(grid->viewport()->mapToGlobal(pos));
+    });
     addPage(grid, QString::number(m_pages.size()), false);
     return model;
 }

@@ -134,6 +134,11 @@ public:
     // The file the export commands write instead of asking with the save dialog; for tests.
     static std::optional<QString> &exportPathAnswer();
 
+Q_SIGNALS:
+    // The right mouse button on a result grid, at a global position: the main window shows the
+    // grid's context menu of its own commands.
+    void gridContextMenuRequested(const QPoint &globalPos);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
