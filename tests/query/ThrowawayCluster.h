@@ -4,6 +4,8 @@
 // start again (the shared test server must never be stopped). Needs root and the server
 // binaries; usable() says whether they are there.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,6 +43,8 @@ public:
         close(fd);
         return port;
     }
+
+    int port() const { return m_port; }
 
     static bool usable()
     {
@@ -109,3 +113,15 @@ private:
     bool m_created = false;
     bool m_started = false;
 };
+
+// A fault test that needs a cluster of its own. Where it cannot have one (not root, no server
+// binaries) it skips on a developer's machine, but fails in CI (CI=true): a fault test that
+// skips itself there tests nothing.
+#define REQUIRE_THROWAWAY_CLUSTER()                                                                \
+    do {                                                                                           \
+        if (!ThrowawayCluster::usable()) {                                                         \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                FAIL() << "needs root and PostgreSQL 15 server binaries, which CI has";            \
+            GTEST_SKIP() << "needs root and PostgreSQL 15 server binaries";                        \
+        }                                                                                          \
+    } while (0)
