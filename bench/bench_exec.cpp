@@ -11,6 +11,7 @@
 // resident size beside the tool's, and the longest the UI thread's event loop went without
 // serving a 2 ms timer during the fetch.
 
+#include "BenchMemory.h"
 #include "BenchPostgres.h"
 #include "connections/CDBConnections.h"
 #include "db/CADODatabase.h"
@@ -46,14 +47,7 @@ qint64 threadCpuMicros()
 
 long peakKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
+    return statusKiB("VmHWM");
 }
 
 // Runs a tool with its output to /dev/null; returns milliseconds and its peak in KiB.

@@ -1,6 +1,7 @@
 // Formatter throughput: lays out 1 MB and 10 MB of typical SQL (TPC-H queries, sqlglot test
 // statements and the pagila schema, with CR LF line breaks as the editor hands them over)
-// with the default options, in one run, and prints the times and their ratio.
+// with the default options, in one run, and prints the times and their ratio; then the same
+// for 1 MB and 10 MB of "a," (one long comma list).
 //
 //     bench_format [realdata-dir]     (default /work/shared/realdata)
 
@@ -117,5 +118,19 @@ int main(int argc, char **argv)
     std::printf("ratio 10 MB / 1 MB: first %.2f, best %.2f\n",
                 largeRuns.first().total() / smallRuns.first().total(),
                 best(largeRuns).total() / best(smallRuns).total());
+
+    // One long list of one-letter items: every comma starts a line of its own, the case
+    // where a layout that looks back along the line grows with the square of the length.
+    const QString commas = ofSize(QStringLiteral("a,"), mb);
+    const QString commas10 = ofSize(QStringLiteral("a,"), 10 * mb);
+    QList<Timing> commaRuns, comma10Runs;
+    for (int run = 0; run < 3; ++run) {
+        commaRuns.append(measureOnce(commas));
+        comma10Runs.append(measureOnce(commas10));
+    }
+    show("1 MB of \"a,\", best of 3", best(commaRuns));
+    show("10 MB of \"a,\", best of 3", best(comma10Runs));
+    std::printf("ratio 10 MB / 1 MB of \"a,\": best %.2f\n",
+                best(comma10Runs).total() / best(commaRuns).total());
     return 0;
 }

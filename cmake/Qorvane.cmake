@@ -23,12 +23,17 @@ function(qorvane_tests folder)
         return()
     endif()
     add_executable(tests_${folder} ${sources})
+    # Sanitized code runs two to three times slower.
+    set(timeout 300)
+    if(QORVANE_SANITIZE)
+        set(timeout 900)
+    endif()
     target_link_libraries(tests_${folder} PRIVATE ${ARG_DEPS} qorvane_testsupport GTest::gtest)
     gtest_discover_tests(tests_${folder}
         DISCOVERY_TIMEOUT 60
         # One ENVIRONMENT per variable: the discovery script flattens a list value, so
         # "A=1;B=2" would set A alone.
-        PROPERTIES TIMEOUT 300
+        PROPERTIES TIMEOUT ${timeout}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             ENVIRONMENT "QORVANE_DATA_DIR=${PROJECT_SOURCE_DIR}/tests/data"
             ENVIRONMENT "QORVANE_PROBE=$<TARGET_FILE:qorvane-probe>"

@@ -932,8 +932,20 @@ void CMainFrame::openHelp()
 void CMainFrame::restorePlacementAndShow()
 {
     const auto placement = WindowPlacement::parse(AppSettings::instance().windowPos);
-    if (placement && placement->normal.isValid()) {
-        setGeometry(placement->normal);
+    // A placement stored on another set of screens is brought onto the present ones.
+    QList<QRect> screens;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        screens.append(primary->availableGeometry());
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            screens.append(screen->availableGeometry());
+    }
+    const std::optional<QRect> fitted = placement
+                                            ? WindowPlacement::fitToScreens(placement->normal,
+                                                                            screens)
+                                            : std::nullopt;
+    if (fitted) {
+        setGeometry(*fitted);
         if (placement->showState == WindowPlacement::Maximized
             || (placement->flags & WindowPlacement::RestoreToMaximized))
             showMaximized();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -26,4 +27,11 @@ struct WindowPlacement
     // (the window is minimised).
     static std::optional<WindowPlacement> forWindow(bool maximized, bool minimized,
                                                     const QRect &normalGeometry);
+
+    // A stored rectangle brought onto the screens whose available areas are given (the
+    // primary screen first). A rectangle that lies wholly on the screens stays as it is;
+    // any other is moved, and made smaller where it must be, into the screen it overlaps
+    // most (the first screen when it overlaps none). Empty when there is no screen or the
+    // rectangle is empty.
+    static std::optional<QRect> fitToScreens(const QRect &normal, const QList<QRect> &screens);
 };

@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <unistd.h>
+
 QString SettingsStore::defaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -206,7 +209,45 @@ QStringList SettingsStore::valueNames(const QString &section) const
 bool SettingsStore::sync()
 {
     createPrivateFile(m_path);
+    // QSettings writes a new file and renames it over the old one, but it takes a short write
+    // (a full disk) for success and would put a cut file in place of a whole one. The old
+    // file is kept under a second name until the new one has been read back whole.
+    const QString kept = m_path + QStringLiteral(".old");
+    QFile::remove(kept);
+    const bool keeping = ::link(QFile::encodeName(m_path).constData(),
+                                QFile::encodeName(kept).constData())
+                         == 0;
     m_settings->sync();
+    const bool whole = m_settings->status() == QSettings::NoError && writtenWhole();
+    if (keeping) {
+        if (whole)
+            QFile::remove(kept);
+        else
+            ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(m_path).constData());
+    }
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return m_settings->status() == QSettings::NoError;
+    return whole;
+}
+
+bool SettingsStore::writtenWhole() const
+{
+    // Read back through a copy: QSettings would answer from its cache for the same path.
+    const QString copy = m_path + QStringLiteral(".check");
+    QFile::remove(copy);
+    if (!QFile::copy(m_path, copy))
+        return false;
+    bool same = false;
+    {
+        QSettings written(copy, QSettings::IniFormat);
+        const QStringList keys = m_settings->allKeys();
+        same = written.status() == QSettings::NoError && written.allKeys().size() == keys.size();
+        for (qsizetype i = 0; same && i < keys.size(); ++i) {
+            const QVariant mine = m_settings->value(keys.at(i));
+            const QVariant theirs = written.value(keys.at(i));
+            same = mine.toString() == theirs.toString()
+                   && mine.toByteArray() == theirs.toByteArray();
+        }
+    }
+    QFile::remove(copy);
+    return same;
 }

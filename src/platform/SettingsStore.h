@@ -53,6 +53,9 @@ public:
     bool sync();
 
 private:
+    // Whether the file on disk holds every value of the store as it is in memory.
+    bool writtenWhole() const;
+
     QString contentProblem() const;
     QString key(const QString &section, const QString &name) const;
 

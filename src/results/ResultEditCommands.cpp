@@ -23,20 +23,6 @@ void setMessage(ResultEditCommands::Outcome &outcome, const QString &text)
     outcome.hasMessage = true;
 }
 
-// Clipboard text as rows of fields: lines end at CR LF (or a lone LF, as other programs
-// write them here), fields at tabs; the line break after the last row adds no empty row.
-QList<QStringList> clipboardRows(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    QList<QStringList> rows;
-    for (const QString &line : std::as_const(lines))
-        rows.append(line.split(QLatin1Char('\t')));
-    return rows;
-}
-
 // The visible indices from first on, up to count - 1.
 QList<int> visibleFrom(int first, int count, const std::function<bool(int)> &hidden)
 {
@@ -95,12 +81,24 @@ ResultEditCommands::Outcome ResultEditCommands::Type(int row, int col, const QSt
     return outcome;
 }
 
+QList<QStringList> ResultEditCommands::ClipboardRows(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    QList<QStringList> rows;
+    for (const QString &line : std::as_const(lines))
+        rows.append(line.split(QLatin1Char('\t')));
+    return rows;
+}
+
 ResultEditCommands::Outcome ResultEditCommands::Paste(const QString &clipboard)
 {
     if (clipboard.isEmpty())
         return disabled();
     Outcome outcome;
-    const QList<QStringList> rows = clipboardRows(clipboard);
+    const QList<QStringList> rows = ClipboardRows(clipboard);
     QList<std::pair<ResultGridState::Cell, QString>> writes;
     const bool oneField = rows.size() == 1 && rows.first().size() == 1;
     const QList<ResultGridState::Cell> selected = m_state.selectedCells(true);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class CResultData;
 class ResultGridState;
@@ -33,6 +35,9 @@ public:
 
     Outcome Type(int row, int col, const QString &text);
     Outcome Paste(const QString &clipboard);
+    // Clipboard text as rows of fields: lines end at CR LF (or a lone LF, as other programs
+    // write them here), fields at tabs; the line break after the last row adds no empty row.
+    static QList<QStringList> ClipboardRows(QString text);
     Outcome Cut(int nullCopy);
     Outcome AddRows();
     Outcome DeleteRows();

@@ -212,6 +212,58 @@ TEST(WindowPlacement, parses_only_ten_numbers_and_skips_minimised_windows)
     EXPECT_EQ(WindowPlacement::forWindow(false, false, QRect(5, 5, 100, 100))->flags, 0u);
 }
 
+TEST(WindowPlacement, a_rectangle_off_every_screen_is_brought_onto_one)
+{
+    const QRect left(0, 0, 1920, 1040);   // primary, a task bar below
+    const QRect right(1920, 0, 1280, 1024);
+    struct Case
+    {
+        const char *what;
+        QRect stored;
+        QList<QRect> screens;
+        std::optional<QRect> expected;
+    };
+    const Case cases[] = {
+        {"on the primary screen", QRect(100, 80, 900, 600), {left, right}, QRect(100, 80, 900, 600)},
+        {"across both screens", QRect(1500, 100, 900, 600), {left, right},
+         QRect(1500, 100, 900, 600)},
+        {"far up and left, huge", QRect(-100000, -100000, 99999, 99999), {left, right}, left},
+        {"far right, on no screen", QRect(50000, 300, 800, 600), {left, right},
+         QRect(1120, 300, 800, 600)},
+        {"mostly on the right screen, hanging below it", QRect(2000, 900, 800, 600),
+         {left, right}, QRect(2000, 424, 800, 600)},
+        {"larger than its screen", QRect(1920, 0, 3000, 2000), {left, right}, right},
+        {"a screen that was unplugged", QRect(-1280, 0, 1280, 1024), {left},
+         QRect(0, 0, 1280, 1024)},
+        {"no screen at all", QRect(0, 0, 100, 100), {}, std::nullopt},
+        {"an empty rectangle", QRect(10, 10, 0, 0), {left}, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WindowPlacement::fitToScreens(c.stored, c.screens), c.expected) << c.what;
+
+    // A text whose rectangle cannot be held (negative or past the int range) is no placement.
+    for (const char *bad : {"0,1,0,0,0,0,-2147483648,0,2147483647,600",
+                            "0,1,0,0,0,0,100,100,50,700"})
+        EXPECT_FALSE(WindowPlacement::parse(bad).has_value()) << bad;
+}
+
+TEST(MainFrame, a_placement_off_every_screen_opens_on_the_screen)
+{
+    CloseGuardReset reset;
+    AppSettings::instance().windowPos = QStringLiteral("0,1,0,0,0,0,-100000,-100000,-1,-1");
+    CMainFrame frame(nullptr);
+    frame.restorePlacementAndShow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = frame.geometry();
+    // Brought onto the screen: its corner is on it and it is no larger (the platform may add
+    // a frame of a few pixels around it).
+    EXPECT_TRUE(screen.contains(placed.topLeft())) << placed.x() << "," << placed.y();
+    EXPECT_LE(placed.width(), screen.width());
+    EXPECT_LE(placed.height(), screen.height());
+
+    AppSettings::instance().windowPos.clear();
+}
+
 // With QORVANE_SCREENSHOT_DIR set, saves pictures of the main window and the options dialog
 // for a person to look at.
 TEST(MainFrame, screenshots_when_asked)

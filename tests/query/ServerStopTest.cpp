@@ -3,6 +3,7 @@
 
 #include "ExecutionFixture.h"
 #include "ThrowawayCluster.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +15,7 @@
 
 TEST(ServerStoppedMidFetch, rows_read_stay_and_the_error_goes_to_the_message_tab)
 {
-    if (!ThrowawayCluster::usable())
-        GTEST_SKIP() << "needs root and PostgreSQL 15 server binaries";
+    REQUIRE_THROWAWAY_CLUSTER();
     // A port of its own: runs of the suite at the same time must not meet on one.
     ThrowawayCluster cluster(ThrowawayCluster::freePort());
     QString error;
@@ -47,4 +47,36 @@ TEST(ServerStoppedMidFetch, rows_read_stay_and_the_error_goes_to_the_message_tab
     EXPECT_FALSE(window.host.messageLines.isEmpty());
     EXPECT_TRUE(window.host.boxes.isEmpty());
     EXPECT_FALSE(window.session->IsBusy());
+}
+
+// The connection dropped by the server while the window was idle (an administrator's
+// pg_terminate_backend, a server restart): the next F5 says so clearly, and after
+// reconnecting the next F5 works.
+TEST(ConnectionDroppedWhileIdle, the_next_run_says_so_and_a_run_after_reconnecting_works)
+{
+    SKIP_WITHOUT_POSTGRES();
+    HeadlessWindow window(TestSupport::postgresConnection());
+    ASSERT_TRUE(window.isOpen()) << window.session->GetErrorText().toStdString();
+    ASSERT_TRUE(window.run("SELECT pg_backend_pid() AS pid"));
+    const QString pid = ResultCollector::gridText(*window.model(0)).section('\n', 1, 1);
+    ASSERT_FALSE(pid.isEmpty());
+    {
+        HeadlessWindow admin(TestSupport::postgresConnection());
+        ASSERT_TRUE(admin.run("SELECT pg_terminate_backend(" + pid + ")"));
+    }
+
+    window.host.messageLines.clear();
+    ASSERT_TRUE(window.run("SELECT 42 AS answer"));
+    EXPECT_EQ(window.host.panes[0], "エラーが発生しました");
+    const QString messages = window.host.messageLines.join('\n') + window.host.boxes.join('\n');
+    EXPECT_TRUE(messages.contains("接続が失われました")) << messages.toStdString();
+    EXPECT_FALSE(window.session->IsBusy());
+
+    // Reconnecting (the disconnect and connect commands) and F5 again.
+    window.session->Close();
+    ASSERT_TRUE(window.session->Open()) << window.session->GetErrorText().toStdString();
+    window.host.pages.clear();
+    ASSERT_TRUE(window.run("SELECT 42 AS answer"));
+    ASSERT_TRUE(window.model(0));
+    EXPECT_EQ(ResultCollector::gridText(*window.model(0)), "answer\n42\n");
 }

@@ -6,6 +6,8 @@
 
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,6 +30,8 @@ public:
 
     // A port no server listens on now.
     static int freePort() { return TestSupport::freePort(); }
+
+    int port() const { return m_port; }
 
     static bool usable()
     {
@@ -96,3 +100,15 @@ private:
     bool m_created = false;
     bool m_started = false;
 };
+
+// A fault test that needs a cluster of its own. Where it cannot have one (not root, no server
+// binaries) it skips on a developer's machine, but fails in CI (CI=true): a fault test that
+// skips itself there tests nothing.
+#define REQUIRE_THROWAWAY_CLUSTER()                                                                \
+    do {                                                                                           \
+        if (!ThrowawayCluster::usable()) {                                                         \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                FAIL() << "needs root and PostgreSQL 15 server binaries, which CI has";            \
+            GTEST_SKIP() << "needs root and PostgreSQL 15 server binaries";                        \
+        }                                                                                          \
+    } while (0)

@@ -7,18 +7,18 @@
 #include "platform/AppSettings.h"
 #include "results/ResultWriteBack.h"
 
-namespace {
-const int Port = 54393;
-} // namespace
+#include <QElapsedTimer>
+#include <QProcess>
+#include <atomic>
+#include <thread>
 
 TEST(WriteBackServerStop, the_error_is_given_the_edits_stay_and_are_sent_after_reconnecting)
 {
-    if (!ThrowawayCluster::usable())
-        GTEST_SKIP() << "needs root and PostgreSQL 15 server binaries";
-    ThrowawayCluster cluster(Port);
+    REQUIRE_THROWAWAY_CLUSTER();
+    // A port and folder of its own: runs of the suite at the same time must not meet.
+    ThrowawayCluster cluster(ThrowawayCluster::freePort());
     QString error;
-    if (!cluster.start(&error))
-        GTEST_SKIP() << "cluster did not start: " << error.toStdString();
+    ASSERT_TRUE(cluster.start(&error)) << "cluster did not start: " << error.toStdString();
     AppSettings::instance().autoCommit = 1;
     {
         HeadlessWindow setup(cluster.connection());
@@ -54,5 +54,78 @@ TEST(WriteBackServerStop, the_error_is_given_the_edits_stay_and_are_sent_after_r
     HeadlessWindow check(cluster.connection());
     ASSERT_TRUE(check.run("SELECT name FROM t ORDER BY id"));
     EXPECT_EQ(ResultCollector::gridText(*check.model(0)), "name\nx\ny\n");
+    AppSettings::instance().autoCommit = 0;
+}
+
+// The server stopped in the middle of a write-back of many rows with "AutoCommit" 1: the
+// database has none of the changes (one transaction, never half-written) and the model keeps
+// all of them, to be sent again after reconnecting.
+TEST(WriteBackServerStop, stopped_in_the_middle_nothing_is_half_written_and_the_model_keeps_it_all)
+{
+    REQUIRE_THROWAWAY_CLUSTER();
+    ThrowawayCluster cluster(ThrowawayCluster::freePort());
+    QString error;
+    ASSERT_TRUE(cluster.start(&error)) << "cluster did not start: " << error.toStdString();
+    const int rows = 5000;
+    AppSettings::instance().autoCommit = 1;
+    {
+        HeadlessWindow setup(cluster.connection());
+        ASSERT_TRUE(setup.isOpen()) << setup.session->GetErrorText().toStdString();
+        ASSERT_TRUE(setup.run(QStringLiteral("CREATE TABLE t(id int PRIMARY KEY, name text);"
+                                             "INSERT INTO t SELECT x, 'old' FROM "
+                                             "generate_series(1, %1) AS x")
+                                  .arg(rows)));
+    }
+    HeadlessWindow window(cluster.connection());
+    ASSERT_TRUE(window.run("SELECT * FROM t ORDER BY id"));
+    auto model = window.model(0);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->GetFetchedRowCount(), rows);
+    model->BeginUndoGroup();
+    for (int row = 0; row < rows; ++row)
+        model->SetCell(row, 1, "new", CResultData::MarkPlain, false);
+    model->EndUndoGroup();
+
+    // Stopped from another thread once the write-back's transaction holds the table.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        const QString probe = QStringLiteral(
+            "SELECT count(*) FROM pg_locks WHERE relation = 't'::regclass "
+            "AND mode = 'RowExclusiveLock'");
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            QProcess psql;
+            psql.start(ThrowawayCluster::PgBin + "psql",
+                       {"-h", "127.0.0.1", "-p", QString::number(cluster.port()), "-U",
+                        "postgres", "-d", "postgres", "-Atc", probe});
+            psql.waitForFinished(10000);
+            if (psql.readAllStandardOutput().trimmed().toInt() > 0)
+                break;
+        }
+        cluster.stop();
+        stopped = true;
+    });
+    ResultWriteBack writeBack(*model);
+    QString message;
+    const bool written = writeBack.WriteBack(&message);
+    stopper.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(written) << "the write-back ended before the server was stopped";
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(model->Changes().size(), rows);
+    EXPECT_EQ(model->UndoStack().size(), 1);
+    EXPECT_EQ(model->GetCellText(rows - 1, 1), "new");
+
+    ASSERT_TRUE(cluster.start(&error)) << error.toStdString();
+    {
+        HeadlessWindow check(cluster.connection());
+        ASSERT_TRUE(check.run("SELECT count(*) AS n FROM t WHERE name = 'old'"));
+        EXPECT_EQ(ResultCollector::gridText(*check.model(0)),
+                  QStringLiteral("n\n%1\n").arg(rows));
+    }
+    ASSERT_TRUE(window.session->Open()) << window.session->GetErrorText().toStdString();
+    ASSERT_TRUE(writeBack.WriteBack(&message)) << message.toStdString();
+    EXPECT_FALSE(model->HasChanges());
     AppSettings::instance().autoCommit = 0;
 }
