@@ -210,9 +210,12 @@ TEST_F(ResultViewCommands, marks_and_the_change_script_reach_the_editor)
     ASSERT_TRUE(run(Cmd::AddRow));
     EXPECT_TRUE(m_grid->model()->setData(m_grid->model()->index(3, 1), "new"));
     EXPECT_TRUE(m_grid->model()->setData(m_grid->model()->index(2, 1), "edited"));
-    m_frame->show();
-    QApplication::processEvents();
-    m_frame->grab().save("/tmp/edit-grid-kinds.png");
+    const QString shots = qEnvironmentVariable("QORVANE_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        m_frame->show();
+        QApplication::processEvents();
+        m_frame->grab().save(shots + "/edit-grid-kinds.png");
+    }
 }
 
 TEST(CDlgSetFunc, database_functions_are_cut_at_one_thousand)
