@@ -197,11 +197,11 @@ TEST(SortColumnLists, moves_between_and_within_the_lists)
     SortColumnLists keys(3, {});
     keys.MoveToSort({2, 1});
     keys.ToggleDirection(0);
-    const QList<CResultData::SortKey> spec = keys.Keys(*model);
-    ASSERT_EQ(spec.size(), 2);
-    EXPECT_EQ(spec[0].column, 1);
-    EXPECT_FALSE(spec[0].ascending);
-    EXPECT_EQ(spec[1].valueClass, int(ResultColumn::Other));
+    const QList<CResultData::SortKey> sortKeys = keys.Keys(*model);
+    ASSERT_EQ(sortKeys.size(), 2);
+    EXPECT_EQ(sortKeys[0].column, 1);
+    EXPECT_FALSE(sortKeys[0].ascending);
+    EXPECT_EQ(sortKeys[1].valueClass, int(ResultColumn::Other));
     EXPECT_EQ(lists.MoveAllBack().size(), 5);
     EXPECT_TRUE(lists.sorted().isEmpty());
 }
