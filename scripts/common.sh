@@ -36,6 +36,7 @@ build() {
     # A compiler cache outside the clone makes repeated builds cheap.
     export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/qorvane-ccache}
     export CCACHE_BASEDIR=$ROOT   # clones in other folders share the cache
+    export CCACHE_NOHASHDIR=1     # also with debug information, which names the build folder
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$BUILD" -j"$(nproc)"
 }
@@ -60,6 +61,7 @@ sanitizer_env() {
 build_sanitized() {
     export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/qorvane-ccache}
     export CCACHE_BASEDIR=$ROOT
+    export CCACHE_NOHASHDIR=1
     cmake -S "$ROOT" -B "$SAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$SAN_FLAGS" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$SAN_FLAGS" \
