@@ -209,15 +209,18 @@ std::unique_ptr<ResultStream> PgSchema::open(PgHandle &h, int schema,
                 "WHEN c.relkind IN ('v', 'm') THEN 'VIEW' WHEN c.relkind = 'f' THEN "
                 "'FOREIGN TABLE' WHEN c.relpersistence = 't' THEN 'LOCAL TEMPORARY' "
                 "ELSE 'TABLE' END AS table_type, "
-                "obj_description(c.oid, 'pg_class'), "
-                "CASE WHEN c.relkind IN ('v', 'm') THEN pg_get_viewdef(c.oid) END "
+                "obj_description(c.oid, 'pg_class'), %4 "
                 "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
                 "c.relnamespace WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND %2 AND %1 "
                 "AND ($2::text IS NULL OR n.nspname = $2) AND ($3::text IS NULL OR c.relname = "
                 "$3)) t WHERE %3 ORDER BY 4, 2, 3")
                 .arg(catalog, hidden,
                      views ? QStringLiteral("t.table_type LIKE '%VIEW'")
-                           : QStringLiteral("($4::text IS NULL OR t.table_type = $4)")),
+                           : QStringLiteral("($4::text IS NULL OR t.table_type = $4)"),
+                     // Only the views rowset has the definition, and deparsing every view
+                     // costs the server tens of milliseconds per schema.
+                     views ? QStringLiteral("pg_get_viewdef(c.oid)")
+                           : QStringLiteral("NULL::text")),
             params);
         for (int i = 0; i < r.rows(); ++i) {
             const Row row(r, i);
