@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -127,6 +129,40 @@ Figures readAll(const QString &connection, const QString &query, Mode mode = Mod
     f.peakKb = peakRssKb();
     if (texts && characters == 0)
         std::fprintf(stderr, "no text read\n");
+    return f;
+}
+
+// The floor under any reader of libpq 15: the same rows walked in single-row mode by libpq
+// alone, no field read and no layer above it.
+Figures readLibpqAlone(const QString &connection, const QString &query)
+{
+    Figures f;
+    const Ado::ConnectionString cs(connection);
+    const QString source = cs.value("Data Source");
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                                    .arg(source.section(':', 0, 0), source.section(':', 1, 1),
+                                         cs.value("User ID"), cs.value("Password"),
+                                         cs.value("Initial Catalog"))
+                                    .toUtf8();
+    PGconn *conn = PQconnectdb(conninfo.constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        PQfinish(conn);
+        return f;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = cpuNow();
+    PQsendQuery(conn, query.toUtf8().constData());
+    PQsetSingleRowMode(conn);
+    while (PGresult *res = PQgetResult(conn)) {
+        if (PQresultStatus(res) == PGRES_SINGLE_TUPLE)
+            f.cells += PQnfields(res);
+        PQclear(res);
+    }
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.cpuSeconds = cpuNow() - cpuStart;
+    PQfinish(conn);
     return f;
 }
 
@@ -330,6 +366,10 @@ int main(int argc, char **argv)
     const Figures pgRows = measure(3, [&] { return readAll(pg, pgQuery, Mode::RowsOnly); });
     std::printf("PostgreSQL rows only (MoveNext, no field texts) %7.2f s wall %7.2f s cpu\n",
                 pgRows.seconds, pgRows.cpuSeconds);
+    const Figures pgFloor = measure(3, [&] { return readLibpqAlone(pg, pgQuery); });
+    std::printf("PostgreSQL libpq alone (single-row mode, no field read) %7.2f s wall %7.2f s "
+                "cpu, ratio %.2f wall\n",
+                pgFloor.seconds, pgFloor.cpuSeconds, pgFloor.seconds / pgTool.seconds);
     // 2,000 rows of 100 KB bytea shown as the binary marker (before the bridge, whose memory
     // would stay in the process's resident set).
     {
