@@ -1,8 +1,9 @@
 // The server going away between the edits and the write-back: a throwaway PostgreSQL cluster
-// of this test's own is stopped and started again.
+// or MariaDB server of this test's own is stopped and started again.
 
 #include "../query/ExecutionFixture.h"
 #include "../query/ThrowawayCluster.h"
+#include "ThrowawayMariaDb.h"
 
 #include "platform/AppSettings.h"
 #include "results/ResultWriteBack.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 TEST(WriteBackServerStop, the_error_is_given_the_edits_stay_and_are_sent_after_reconnecting)
@@ -120,6 +122,84 @@ TEST(WriteBackServerStop, stopped_in_the_middle_nothing_is_half_written_and_the_
     ASSERT_TRUE(cluster.start(&error)) << error.toStdString();
     {
         HeadlessWindow check(cluster.connection());
+        ASSERT_TRUE(check.run("SELECT count(*) AS n FROM t WHERE name = 'old'"));
+        EXPECT_EQ(ResultCollector::gridText(*check.model(0)),
+                  QStringLiteral("n\n%1\n").arg(rows));
+    }
+    ASSERT_TRUE(window.session->Open()) << window.session->GetErrorText().toStdString();
+    ASSERT_TRUE(writeBack.WriteBack(&message)) << message.toStdString();
+    EXPECT_FALSE(model->HasChanges());
+    AppSettings::instance().autoCommit = 0;
+}
+
+// The same on MariaDB: the server killed while the write-back's transaction has rows changed.
+TEST(WriteBackServerStop, mariadb_killed_in_the_middle_nothing_is_half_written)
+{
+    if (!ThrowawayMariaDb::installed()) {
+        if (TestSupport::serversRequired())
+            FAIL() << "mariadb-server is not installed";
+        GTEST_SKIP() << "mariadb-server is not installed";
+    }
+    ThrowawayMariaDb server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    const int rows = 5000;
+    AppSettings::instance().autoCommit = 1;
+    {
+        HeadlessWindow setup(server.connection());
+        ASSERT_TRUE(setup.isOpen()) << setup.session->GetErrorText().toStdString();
+        ASSERT_TRUE(setup.run(QStringLiteral("CREATE DATABASE wb;"
+                                             "CREATE TABLE wb.t(id int PRIMARY KEY, name text) "
+                                             "ENGINE=InnoDB;"
+                                             "INSERT INTO wb.t SELECT seq, 'old' FROM seq_1_to_%1")
+                                  .arg(rows)));
+    }
+    const QString connection = QString(server.connection())
+                                   .replace("Initial Catalog=mysql", "Initial Catalog=wb");
+    HeadlessWindow window(connection);
+    ASSERT_TRUE(window.run("SELECT * FROM t ORDER BY id"));
+    auto model = window.model(0);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->GetFetchedRowCount(), rows);
+    ASSERT_EQ(model->GetEditMode(), 14);
+    model->BeginUndoGroup();
+    for (int row = 0; row < rows; ++row)
+        model->SetCell(row, 1, "new", CResultData::MarkPlain, false);
+    model->EndUndoGroup();
+
+    // Killed by its process number: the server's QProcess belongs to this thread.
+    std::atomic<bool> killed{false};
+    const pid_t serverPid = pid_t(server.processId());
+    std::thread killer([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            QProcess client;
+            client.start("mariadb", {"--no-defaults", "--socket=" + server.socket(), "-uroot",
+                                     "-N", "-e",
+                                     "SELECT count(*) FROM information_schema.innodb_trx "
+                                     "WHERE trx_rows_modified > 0"});
+            client.waitForFinished(10000);
+            if (client.readAllStandardOutput().trimmed().toInt() > 0)
+                break;
+        }
+        ::kill(serverPid, SIGKILL);
+        killed = true;
+    });
+    ResultWriteBack writeBack(*model);
+    QString message;
+    const bool written = writeBack.WriteBack(&message);
+    killer.join();
+    server.kill(); // reaps it
+    ASSERT_TRUE(killed);
+    EXPECT_FALSE(written) << "the write-back ended before the server was killed";
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(model->Changes().size(), rows);
+    EXPECT_EQ(model->GetCellText(rows - 1, 1), "new");
+
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    {
+        HeadlessWindow check(connection);
         ASSERT_TRUE(check.run("SELECT count(*) AS n FROM t WHERE name = 'old'"));
         EXPECT_EQ(ResultCollector::gridText(*check.model(0)),
                   QStringLiteral("n\n%1\n").arg(rows));

@@ -32,29 +32,21 @@ public:
                    || !QStandardPaths::findExecutable("mariadbd").isEmpty());
     }
 
-    // Creates the data folder and starts the server; false with a reason in error.
+    // Creates the data folder and starts the server; false with a reason in error. After
+    // kill() it starts the same server again, on its folder and port.
     bool start(QString *error)
     {
         if (!m_dir.isValid()) {
             *error = "no temporary folder";
             return false;
         }
-        m_port = TestSupport::freePort();
         QStringList user;
-        if (geteuid() == 0) { // the server refuses to run as root
-            QProcess::execute("chown", {"mysql:mysql", m_dir.path()});
+        if (geteuid() == 0) // the server refuses to run as root
             user << "--user=mysql";
-        }
-        QProcess install;
-        install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start("mariadb-install-db",
-                      QStringList{"--no-defaults"} << user
-                          << QStringList{"--datadir=" + m_dir.path() + "/data",
-                                         "--auth-root-authentication-method=normal",
-                                         "--skip-test-db"});
-        if (!install.waitForFinished(180000) || install.exitCode() != 0) {
-            *error = QString::fromLocal8Bit(install.readAll());
-            return false;
+        if (m_port == 0) {
+            if (!install(user, error))
+                return false;
+            m_port = TestSupport::freePort();
         }
         const QString server = QFile::exists("/usr/sbin/mariadbd")
                                    ? QStringLiteral("/usr/sbin/mariadbd")
@@ -104,8 +96,27 @@ public:
             .arg(m_port);
     }
     QString socket() const { return m_dir.path() + "/sock"; }
+    qint64 processId() const { return m_server.processId(); }
 
 private:
+    bool install(const QStringList &user, QString *error)
+    {
+        if (!user.isEmpty())
+            QProcess::execute("chown", {"mysql:mysql", m_dir.path()});
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start("mariadb-install-db",
+                      QStringList{"--no-defaults"} << user
+                          << QStringList{"--datadir=" + m_dir.path() + "/data",
+                                         "--auth-root-authentication-method=normal",
+                                         "--skip-test-db"});
+        if (!install.waitForFinished(180000) || install.exitCode() != 0) {
+            *error = QString::fromLocal8Bit(install.readAll());
+            return false;
+        }
+        return true;
+    }
+
     bool listening() const
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
