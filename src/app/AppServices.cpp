@@ -52,6 +52,7 @@ void installInto(CMainFrame &mainFrame)
                                     bool ask) {
         ConnectRequest request;
         request.window = frame;
+        request.dialogParent = &mainFrame;
         request.shareSession = share;
         request.profileName = name;
         request.connectionText = connectionText;

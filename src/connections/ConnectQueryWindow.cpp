@@ -86,10 +86,11 @@ ConnectResult connectQueryWindow(const ConnectRequest &request)
         return result;
 
     status(request, QStringLiteral("接続中..."));
+    QWidget *dialogParent = request.dialogParent ? request.dialogParent : request.window;
     QString name = request.profileName;
     QString text = request.connectionText;
     if (text.isEmpty()) {
-        const CDlgDBConnect::Choice choice = CDlgDBConnect::choose(request.window);
+        const CDlgDBConnect::Choice choice = CDlgDBConnect::choose(dialogParent);
         if (!choice.ok) {
             status(request, QString());
             return result;
@@ -103,7 +104,7 @@ ConnectResult connectQueryWindow(const ConnectRequest &request)
     result.session = session;
     result.name = name;
     result.connectionText = text;
-    const bool opened = openSession(request.window, session, name, text);
+    const bool opened = openSession(dialogParent, session, name, text);
 
     status(request, QString());
     if (!session->IsOpen())

@@ -28,6 +28,9 @@ class QWidget;
 struct ConnectRequest
 {
     QWidget *window = nullptr; // the query window: registry key and parent of the dialogs
+    // The parent of the dialogs instead of the window, which is shown only once connected:
+    // a dialog is centred over its parent.
+    QWidget *dialogParent = nullptr;
     CADODatabase *shareSession = nullptr;
     QString profileName;
     QString connectionText;

@@ -11,6 +11,8 @@
 #include "widgets/CommandIds.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -155,5 +157,45 @@ TEST(StartToResult, connecting_texts_are_seen_in_the_main_window_while_connectin
     EXPECT_EQ(underTheBox, "接続中...");
     EXPECT_EQ(main.statusPane(0)->text(), QString());
 
+    main.closeAll();
+}
+
+// The dialogs of connecting (the connection choice or the first-start wizard, a failed open's
+// message) come up centred over the main window, not over the query window that is not yet
+// shown.
+TEST(StartToResult, connection_dialogs_open_centred_over_the_main_window)
+{
+    QTemporaryDir dir;
+    CMainFrame main(nullptr);
+    AppServices::installInto(main);
+    const QRect screen = main.screen()->availableGeometry();
+    main.setGeometry(screen.adjusted(screen.width() / 4, screen.height() / 4, 0, 0));
+    main.show();
+    QApplication::processEvents();
+    const QPoint centre = main.frameGeometry().center();
+
+    QStringList dialogs;
+    QList<QPoint> dialogCentres;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogs << dialog->metaObject()->className();
+            dialogCentres << dialog->frameGeometry().center();
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    // No profile yet: the connection settings open with the wizard over them.
+    CChildFrame *chosen = main.openQueryWindow(nullptr, {}, {}, {}, true);
+    const QString missing = dir.filePath("no.db");
+    CChildFrame *failed = main.openQueryWindow(
+        nullptr, "gone", QStringLiteral("Provider=SQLite;Data Source=%1").arg(missing), {}, true);
+    poll.stop();
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(dialogs, (QStringList{"CDlgDataLink", "CDlgConnectionSetting", "QMessageBox"}));
+    for (const QPoint &at : dialogCentres)
+        EXPECT_LE((at - centre).manhattanLength(), 4)
+            << at.x() << "," << at.y() << " against " << centre.x() << "," << centre.y();
     main.closeAll();
 }
