@@ -9,6 +9,7 @@
 #include "platform/CStdioFileEx.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -48,6 +49,20 @@ int defaultQuestion(QWidget *parent, CQorvaneDoc::QuestionKind kind, const QStri
     box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();
     return answer;
+}
+
+// A window that is not yet shown (its script is being loaded) would place the dialog over
+// nothing: the active window, or else the shown main window, takes its place.
+QWidget *shownParent(QWidget *frame)
+{
+    if (frame->isVisible())
+        return frame;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && qobject_cast<QMainWindow *>(top))
+            return top;
+    return frame;
 }
 
 QString defaultSavePath(QWidget *parent, const QString &proposed)
@@ -100,7 +115,7 @@ int CQorvaneDoc::ask(QuestionKind kind, const QString &text, bool noToAll) const
 {
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int answer = ui().question ? ui().question(m_frame, kind, text, noToAll)
-                                     : defaultQuestion(m_frame, kind, text, noToAll);
+                                     : defaultQuestion(shownParent(m_frame), kind, text, noToAll);
     QApplication::restoreOverrideCursor();
     return answer;
 }
@@ -112,7 +127,7 @@ void CQorvaneDoc::showMessage(const QString &text) const
         return;
     }
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    QMessageBox::warning(m_frame, QStringLiteral("Qorvane"), text);
+    QMessageBox::warning(shownParent(m_frame), QStringLiteral("Qorvane"), text);
     QApplication::restoreOverrideCursor();
 }
 

@@ -160,10 +160,10 @@ TEST(StartToResult, connecting_texts_are_seen_in_the_main_window_while_connectin
     main.closeAll();
 }
 
-// The dialogs of connecting (the connection choice or the first-start wizard, a failed open's
-// message) come up centred over the main window, not over the query window that is not yet
-// shown.
-TEST(StartToResult, connection_dialogs_open_centred_over_the_main_window)
+// The dialogs of opening a query window (the connection choice or the first-start wizard, a
+// failed open's message, a script that cannot be read) come up centred over the main window,
+// not over the query window that is not yet shown.
+TEST(StartToResult, dialogs_of_opening_a_window_are_centred_over_the_main_window)
 {
     QTemporaryDir dir;
     CMainFrame main(nullptr);
@@ -190,10 +190,13 @@ TEST(StartToResult, connection_dialogs_open_centred_over_the_main_window)
     const QString missing = dir.filePath("no.db");
     CChildFrame *failed = main.openQueryWindow(
         nullptr, "gone", QStringLiteral("Provider=SQLite;Data Source=%1").arg(missing), {}, true);
+    // A script that cannot be loaded: its message comes before its window is shown.
+    EXPECT_EQ(main.openQueryWindow(nullptr, {}, {}, dir.filePath("none.sql"), false), nullptr);
     poll.stop();
     ASSERT_NE(chosen, nullptr);
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(dialogs, (QStringList{"CDlgDataLink", "CDlgConnectionSetting", "QMessageBox"}));
+    EXPECT_EQ(dialogs, (QStringList{"CDlgDataLink", "CDlgConnectionSetting", "QMessageBox",
+                                    "QMessageBox"}));
     for (const QPoint &at : dialogCentres)
         EXPECT_LE((at - centre).manhattanLength(), 4)
             << at.x() << "," << at.y() << " against " << centre.x() << "," << centre.y();
