@@ -1,5 +1,6 @@
 #include "db/common/ServerText.h"
 
+#include "db/common/FixedDigits.h"
 #include "db/Utf8Text.h"
 
 #include <QDate>
@@ -9,17 +10,6 @@
 namespace Ado {
 
 namespace {
-
-bool digits(const char *p, int n, int &value)
-{
-    value = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-        value = value * 10 + (p[i] - '0');
-    }
-    return true;
-}
 
 // The parts of "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS[.f][zone]" or "HH:MM:SS[.f][zone]" as
 // the server writes them with DateStyle ISO. Anything else (infinity, BC, a year of five
@@ -36,8 +26,8 @@ struct Parts
 bool parseTime(const char *p, int n, Parts &parts)
 {
     DateTime &v = parts.value;
-    if (n < 8 || p[2] != ':' || p[5] != ':' || !digits(p, 2, v.hour) || !digits(p + 3, 2, v.minute)
-        || !digits(p + 6, 2, v.second))
+    if (n < 8 || p[2] != ':' || p[5] != ':' || !fixedDigits(p, 2, v.hour)
+        || !fixedDigits(p + 3, 2, v.minute) || !fixedDigits(p + 6, 2, v.second))
         return false;
     int i = 8;
     if (i < n && p[i] == '.') {
@@ -68,8 +58,9 @@ bool parse(ServerText::DateKind kind, const char *p, int n, Parts &parts)
     v.hour = v.minute = v.second = v.msec = 0;
     if (kind == ServerText::Time)
         return parseTime(p, n, parts);
-    if (n < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4, v.year) || !digits(p + 5, 2, v.month)
-        || !digits(p + 8, 2, v.day) || v.year == 0 || !QDate::isValid(v.year, v.month, v.day))
+    if (n < 10 || p[4] != '-' || p[7] != '-' || !fixedDigits(p, 4, v.year)
+        || !fixedDigits(p + 5, 2, v.month) || !fixedDigits(p + 8, 2, v.day) || v.year == 0
+        || !QDate::isValid(v.year, v.month, v.day))
         return false;
     if (n == 10)
         return kind == ServerText::Date;

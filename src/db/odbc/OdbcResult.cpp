@@ -1,5 +1,6 @@
 #include "db/odbc/OdbcResult.h"
 
+#include "db/common/FixedDigits.h"
 #include "db/Utf8Text.h"
 #include "db/odbc/OdbcHandle.h"
 #include "db/odbc/OdbcSqlText.h"
@@ -35,24 +36,12 @@ constexpr SQLLEN BinaryCap = 256; // bytes bound for binary columns
 constexpr SQLULEN MaxArrayRows = 1000;
 constexpr qsizetype ArrayBudget = 8 << 20; // bytes of bound buffers per result
 
-template <typename Char>
-bool digitsAt(const Char *p, int n, int &value)
-{
-    value = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-        value = value * 10 + (p[i] - '0');
-    }
-    return true;
-}
-
 // "HH:MM:SS[.fraction]" (fractions beyond milliseconds are dropped).
 template <typename Char>
 bool parseTimeText(const Char *p, qsizetype n, DateTime &v)
 {
-    if (n < 8 || p[2] != ':' || p[5] != ':' || !digitsAt(p, 2, v.hour)
-        || !digitsAt(p + 3, 2, v.minute) || !digitsAt(p + 6, 2, v.second))
+    if (n < 8 || p[2] != ':' || p[5] != ':' || !fixedDigits(p, 2, v.hour)
+        || !fixedDigits(p + 3, 2, v.minute) || !fixedDigits(p + 6, 2, v.second))
         return false;
     v.msec = 0;
     if (n > 8) {
@@ -77,8 +66,8 @@ bool parseDateTime(const Char *p, qsizetype n, int kind, DateTime &v)
         v = DateTime();
         return parseTimeText(p, n, v);
     }
-    if (n < 10 || p[4] != '-' || p[7] != '-' || !digitsAt(p, 4, v.year)
-        || !digitsAt(p + 5, 2, v.month) || !digitsAt(p + 8, 2, v.day)
+    if (n < 10 || p[4] != '-' || p[7] != '-' || !fixedDigits(p, 4, v.year)
+        || !fixedDigits(p + 5, 2, v.month) || !fixedDigits(p + 8, 2, v.day)
         || !QDate::isValid(v.year, v.month, v.day))
         return false;
     v.hour = v.minute = v.second = v.msec = 0;

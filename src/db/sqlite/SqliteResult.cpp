@@ -1,5 +1,6 @@
 #include "db/sqlite/SqliteResult.h"
 
+#include "db/common/FixedDigits.h"
 #include "db/FieldText.h"
 #include "db/Utf8Text.h"
 #include "db/sqlite/SqliteHandle.h"
@@ -34,28 +35,17 @@ Kind kindFor(int type)
     }
 }
 
-bool digits(const char *p, int n, int &value)
-{
-    value = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-        value = value * 10 + (p[i] - '0');
-    }
-    return true;
-}
-
 // "HH:MM[:SS[.fff]]" at p (n bytes). More than three fraction digits are accepted only when
 // the extra ones are zeros, so no part of the value is hidden.
 bool parseTime(const char *p, int n, DateTime &out)
 {
-    if (n < 5 || p[2] != ':' || !digits(p, 2, out.hour) || !digits(p + 3, 2, out.minute))
+    if (n < 5 || p[2] != ':' || !fixedDigits(p, 2, out.hour) || !fixedDigits(p + 3, 2, out.minute))
         return false;
     out.second = 0;
     out.msec = 0;
     if (n == 5)
         return out.hour < 24 && out.minute < 60;
-    if (n < 8 || p[5] != ':' || !digits(p + 6, 2, out.second))
+    if (n < 8 || p[5] != ':' || !fixedDigits(p + 6, 2, out.second))
         return false;
     if (n > 8) {
         if (p[8] != '.' || n == 9)
@@ -79,8 +69,8 @@ bool parseTime(const char *p, int n, DateTime &out)
 
 bool parseDate(const char *p, int n, DateTime &out)
 {
-    if (n < 10 || p[4] != '-' || p[7] != '-' || !digits(p, 4, out.year)
-        || !digits(p + 5, 2, out.month) || !digits(p + 8, 2, out.day))
+    if (n < 10 || p[4] != '-' || p[7] != '-' || !fixedDigits(p, 4, out.year)
+        || !fixedDigits(p + 5, 2, out.month) || !fixedDigits(p + 8, 2, out.day))
         return false;
     return QDate::isValid(out.year, out.month, out.day);
 }
