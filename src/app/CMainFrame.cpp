@@ -83,8 +83,9 @@ CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
 
 CMainFrame::~CMainFrame()
 {
-    // The windows outlive this object's members while the base class deletes its children.
-    for (QObject *frame : m_windows.windows())
+    // The windows outlive this object's members while the base class deletes its children;
+    // also a closed window whose sub-window waits for its deferred delete.
+    for (CChildFrame *frame : findChildren<CChildFrame *>())
         disconnect(frame, nullptr, this, nullptr);
     disconnect(m_mdi, nullptr, this, nullptr);
     CQorvaneDoc::setClosingAllQuery({});
@@ -732,7 +733,7 @@ void CMainFrame::onSubWindowActivated(QMdiSubWindow *sub)
     Q_EMIT activeQueryWindowChanged(frame);
 }
 
-void CMainFrame::forgetQueryWindow(CChildFrame *frame)
+void CMainFrame::forgetQueryWindow(QObject *frame)
 {
     if (!m_windows.contains(frame))
         return;
@@ -741,7 +742,7 @@ void CMainFrame::forgetQueryWindow(CChildFrame *frame)
     if (m_services.windowClosed)
         m_services.windowClosed(frame, session);
     Q_EMIT queryWindowClosed(frame);
-    if (m_lastActive == frame || !m_lastActive) {
+    if (m_lastActive.data() == frame || !m_lastActive) {
         // Like any multiple-document frame, the next window becomes the active one.
         const QList<QObject *> windows = m_windows.windows();
         m_lastActive = nullptr;
@@ -755,7 +756,8 @@ void CMainFrame::forgetQueryWindow(CChildFrame *frame)
 
 void CMainFrame::onQueryWindowDestroyed(QObject *object)
 {
-    forgetQueryWindow(static_cast<CChildFrame *>(object));
+    // Only the address is used: by now the object is no longer a CChildFrame.
+    forgetQueryWindow(object);
     QTimer::singleShot(0, this, &CMainFrame::updateCommandStates);
 }
 

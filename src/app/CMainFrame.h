@@ -123,7 +123,7 @@ public:
 
 Q_SIGNALS:
     void queryWindowOpened(CChildFrame *frame);
-    void queryWindowClosed(CChildFrame *frame);
+    void queryWindowClosed(QObject *frame); // the address only: it may be destroyed already
     void activeQueryWindowChanged(CChildFrame *frame);
 
 protected:
@@ -142,7 +142,7 @@ private:
     void onSubWindowActivated(QMdiSubWindow *sub);
     void onQueryWindowDestroyed(QObject *frame);
     // Drops a closed window from the list and the registry, activating the next one.
-    void forgetQueryWindow(CChildFrame *frame);
+    void forgetQueryWindow(QObject *frame);
     void syncFileList();
     void updateConnectionPane();
     void saveBarLayout();

@@ -184,8 +184,12 @@ void CFetchWorker::readAll()
         }
         affected = next;
     }
-    status(0, cancel.load() ? QStringLiteral("実行がキャンセルされました")
-                            : QStringLiteral("実行が完了しました"));
+    const QString outcome = cancel.load() ? QStringLiteral("実行がキャンセルされました")
+                                          : QStringLiteral("実行が完了しました");
+    send([outcome](CQueryExecution *owner, ExecutionHost *host) {
+        owner->m_outcomeShown = true;
+        host->setStatusText(0, outcome);
+    });
     send([count](CQueryExecution *, ExecutionHost *host) {
         host->setTotal(count);
         host->setStatusText(1, QStringLiteral("総データ数：%1").arg(count));

@@ -198,6 +198,7 @@ bool CQueryExecution::ExecuteText(QString text, bool notSelect)
     m_startTick = now();
     m_sqlTick = m_startTick;
     m_cancelFlag->store(false); // a late cancel of the previous cycle must not stop this one
+    m_outcomeShown = false;
     if (!connected) {
         // The registry still holds a session that failed to open; one it dropped is gone.
         if (CDBConnections::instance().Find(m_session))
@@ -320,7 +321,7 @@ void CQueryExecution::onTimer()
 
 void CQueryExecution::Cancel()
 {
-    if (!IsExecuting())
+    if (!IsExecuting() || m_outcomeShown)
         return;
     // While the statement runs the provider is asked to stop; once rows are being read the
     // worker stops between rows (interrupting the provider then would turn the rows read so

@@ -138,6 +138,9 @@ private:
     std::shared_ptr<FetchJob> m_fetch; // the running fetch, shared with its worker
     // Cancel flag of the fetch: set by Cancel, read by the worker between rows.
     std::shared_ptr<std::atomic<bool>> m_cancelFlag;
+    // The fetch has shown its outcome and only its closing is left: a cancel then would
+    // leave "キャンセル中 ..." in the status bar of an ended run.
+    bool m_outcomeShown = false;
     qint64 m_startTick = 0;
     qint64 m_sqlTick = 0;
     qint64 m_endTick = 0;

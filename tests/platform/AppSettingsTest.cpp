@@ -163,7 +163,8 @@ TEST(SettingsStore, corrupted_file_starts_empty_and_keeps_the_original_aside)
     const QString path = dir.filePath("Qorvane.conf");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x00\xff\xfe garbage \x01\x02[[[\n\x00\x00", 24));
+    static const char garbage[] = "\x00\xff\xfe garbage \x01\x02[[[\n\x00\x00";
+    f.write(garbage, sizeof garbage - 1);
     f.close();
 
     SettingsStore store(path);

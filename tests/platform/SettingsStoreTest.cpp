@@ -43,7 +43,7 @@ TEST(SettingsStore, a_file_that_is_no_settings_file_of_ours_is_set_aside_and_nev
         randomBytes(300, 2),
         randomBytes(300, 3),
         // A good section beside one of binary junk.
-        QByteArray("[Settings]\nAutoCommit=1\n[x\x01y]\nk=\x02\x03\xff\n", 39),
+        QByteArray("[Settings]\nAutoCommit=1\n[x\x01y]\nk=\x02\x03\xff\n"),
         QByteArray("[Settings]\nNullData=a\x01\x02\n"),
         // Values of the wrong type.
         QByteArray("[Settings]\nCommandTimeout=abc\n"),
