@@ -116,7 +116,8 @@ pg_result *PgResult::readFromConnection()
         m_running = false;
         return nullptr;
     }
-    auto lastCancel = Clock::now() - CancelRepeat; // no cancel sent yet
+    // Most rows are already buffered: the clock is read only once a wait begins.
+    auto lastCancel = PQisBusy(conn) ? Clock::now() - CancelRepeat : Clock::time_point();
     while (PQisBusy(conn)) {
         const auto now = Clock::now();
         if (!m_timedOut && now >= m_deadline) {
