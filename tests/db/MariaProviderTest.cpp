@@ -404,11 +404,7 @@ TEST_F(MariaServerTest, schema_rowsets_restrict_by_exact_names)
 // The end of a server while rows stream, on a server of the test's own.
 TEST(MariaOwnServer, a_server_lost_mid_fetch_is_reported_as_lost)
 {
-    if (!ThrowawayMariaDb::installed()) {
-        if (TestSupport::serversRequired())
-            FAIL() << "mariadb-server is not installed";
-        GTEST_SKIP() << "mariadb-server is not installed";
-    }
+    REQUIRE_THROWAWAY_MARIADB();
     ThrowawayMariaDb server;
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();

@@ -14,6 +14,27 @@
 #include <csignal>
 #include <thread>
 
+namespace {
+
+// After a server stopped in the middle of a write-back and started again: the table still
+// holds every old value, and the model's changes are all written once reconnected.
+void expectNothingWrittenThenWriteBack(const QString &connection, int rows, HeadlessWindow &window,
+                                       ResultWriteBack &writeBack)
+{
+    {
+        HeadlessWindow check(connection);
+        ASSERT_TRUE(check.run("SELECT count(*) AS n FROM t WHERE name = 'old'"));
+        EXPECT_EQ(ResultCollector::gridText(*check.model(0)),
+                  QStringLiteral("n\n%1\n").arg(rows));
+    }
+    ASSERT_TRUE(window.session->Open()) << window.session->GetErrorText().toStdString();
+    QString message;
+    ASSERT_TRUE(writeBack.WriteBack(&message)) << message.toStdString();
+    EXPECT_FALSE(window.model(0)->HasChanges());
+}
+
+} // namespace
+
 TEST(WriteBackServerStop, the_error_is_given_the_edits_stay_and_are_sent_after_reconnecting)
 {
     REQUIRE_THROWAWAY_CLUSTER();
@@ -120,26 +141,14 @@ TEST(WriteBackServerStop, stopped_in_the_middle_nothing_is_half_written_and_the_
     EXPECT_EQ(model->GetCellText(rows - 1, 1), "new");
 
     ASSERT_TRUE(cluster.start(&error)) << error.toStdString();
-    {
-        HeadlessWindow check(cluster.connection());
-        ASSERT_TRUE(check.run("SELECT count(*) AS n FROM t WHERE name = 'old'"));
-        EXPECT_EQ(ResultCollector::gridText(*check.model(0)),
-                  QStringLiteral("n\n%1\n").arg(rows));
-    }
-    ASSERT_TRUE(window.session->Open()) << window.session->GetErrorText().toStdString();
-    ASSERT_TRUE(writeBack.WriteBack(&message)) << message.toStdString();
-    EXPECT_FALSE(model->HasChanges());
+    expectNothingWrittenThenWriteBack(cluster.connection(), rows, window, writeBack);
     AppSettings::instance().autoCommit = 0;
 }
 
 // The same on MariaDB: the server killed while the write-back's transaction has rows changed.
 TEST(WriteBackServerStop, mariadb_killed_in_the_middle_nothing_is_half_written)
 {
-    if (!ThrowawayMariaDb::installed()) {
-        if (TestSupport::serversRequired())
-            FAIL() << "mariadb-server is not installed";
-        GTEST_SKIP() << "mariadb-server is not installed";
-    }
+    REQUIRE_THROWAWAY_MARIADB();
     ThrowawayMariaDb server;
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
@@ -198,14 +207,6 @@ TEST(WriteBackServerStop, mariadb_killed_in_the_middle_nothing_is_half_written)
     EXPECT_EQ(model->GetCellText(rows - 1, 1), "new");
 
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
-    {
-        HeadlessWindow check(connection);
-        ASSERT_TRUE(check.run("SELECT count(*) AS n FROM t WHERE name = 'old'"));
-        EXPECT_EQ(ResultCollector::gridText(*check.model(0)),
-                  QStringLiteral("n\n%1\n").arg(rows));
-    }
-    ASSERT_TRUE(window.session->Open()) << window.session->GetErrorText().toStdString();
-    ASSERT_TRUE(writeBack.WriteBack(&message)) << message.toStdString();
-    EXPECT_FALSE(model->HasChanges());
+    expectNothingWrittenThenWriteBack(connection, rows, window, writeBack);
     AppSettings::instance().autoCommit = 0;
 }

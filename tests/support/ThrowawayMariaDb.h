@@ -134,3 +134,14 @@ private:
     QProcess m_server;
     int m_port = 0;
 };
+
+// A test of a server of its own: fails under CI, where mariadb-server is installed, and skips
+// elsewhere when it is not.
+#define REQUIRE_THROWAWAY_MARIADB()                                                                \
+    do {                                                                                           \
+        if (!ThrowawayMariaDb::installed()) {                                                      \
+            if (TestSupport::serversRequired())                                                    \
+                FAIL() << "mariadb-server is not installed";                                       \
+            GTEST_SKIP() << "mariadb-server is not installed";                                     \
+        }                                                                                          \
+    } while (0)
