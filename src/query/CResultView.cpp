@@ -1,6 +1,7 @@
 #include "CResultView.h"
 
 #include "CResultMessage.h"
+#include "ResultGridCommands.h"
 #include "resultview/CResultGrid.h"
 #include "resultview/ResultTableModel.h"
 #include "results/CResultData.h"
@@ -11,13 +12,6 @@
 #include "CChildFrame.h"
 #include "editor/CQryView.h"
 #include "platform/AppSettings.h"
-#include "resultview/CDlgDataSort.h"
-#include "resultview/CDlgFillProgress.h"
-#include "resultview/CDlgGoto.h"
-#include "resultview/CDlgGridFind.h"
-#include "resultview/CDlgGridItemSize.h"
-#include "resultview/CDlgSetData.h"
-#include "resultview/CFillRunner.h"
 #include "resultview/CDlgSetFunc.h"
 #include "results/ResultCellSql.h"
 #include "results/ResultCopyText.h"
@@ -25,8 +19,6 @@
 #include "CDlgSetTableName.h"
 #include "platform/CStringHistoryArray.h"
 #include "results/ResultEditCommands.h"
-#include "results/ResultFill.h"
-#include "results/ResultSort.h"
 #include "results/ResultGridState.h"
 #include "sql/CSqlParser.h"
 #include "widgets/StepProgress.h"
@@ -42,7 +34,6 @@
 #include <QFileDialog>
 #include <QMimeData>
 #include <QFont>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -54,7 +45,7 @@ CResultView::CResultView(QWidget *parent)
     : QWidget(parent)
     , m_tabs(new QTabBar(this))
     , m_stack(new QStackedWidget(this))
-    , m_fill(new CFillRunner(this))
+    , m_gridCommands(std::make_unique<ResultGridCommands>(*this))
 {
     setObjectName(QStringLiteral("ResultView"));
     auto *layout = new QVBoxLayout(this);
@@ -74,19 +65,10 @@ CResultView::CResultView(QWidget *parent)
     });
     connect(&SettingsNotifier::instance(), &SettingsNotifier::settingsApplied, this,
             &CResultView::applySettings);
-    connect(m_fill, &CFillRunner::finished, this, [this] {
-        if (CResultGrid *grid = currentGrid())
-            afterEdit(grid, false);
-    });
 }
 
-CResultView::~CResultView()
-{
-    m_fill->disconnect(this);
-    CancelFill();
-    if (m_findDialog)
-        delete m_findDialog;
-}
+// The grid commands cancel a running fill and close the find dialog as they are destroyed.
+CResultView::~CResultView() = default;
 
 void CResultView::showEvent(QShowEvent *event)
 {
@@ -359,7 +341,7 @@ CStringHistoryArray &tableNameHistory()
 
 bool CResultView::handlesCommand(int id) const
 {
-    if (isGridViewCommand(id))
+    if (ResultGridCommands::isGridViewCommand(id))
         return true;
     switch (id) {
     case Cmd::AddRow:
@@ -406,32 +388,8 @@ CommandTarget::State CResultView::commandState(int id) const
         state.enabled = false;
         return state;
     }
-    if (isGridViewCommand(id)) {
-        const bool rows = loaded && grid->dataRowCount() > 0;
-        switch (id) {
-        case Cmd::SortRowNumber:
-        case Cmd::SortCustom:
-            state.enabled = rows;
-            break;
-        case Cmd::EditFind:
-        case Cmd::EditReplace:
-            state.enabled = loaded && !m_findDialog;
-            break;
-        case Cmd::ShowAll:
-        case Cmd::DataInfo:
-        case Cmd::EditFindNext:
-        case Cmd::EditFindPrevious:
-            state.enabled = loaded;
-            break;
-        case Cmd::EditJump:
-            state.enabled = rows && grid->model()->columnCount() > 0;
-            break;
-        default:
-            state.enabled = loaded && grid->hasSelectedCells();
-            break;
-        }
-        return state;
-    }
+    if (ResultGridCommands::isGridViewCommand(id))
+        return m_gridCommands->commandState(id);
     switch (id) {
     case Cmd::AddRow:
         state.enabled = loaded && (grid->resultData()->GetEditMode() & CResultData::EditInsert);
@@ -508,8 +466,8 @@ void CResultView::runCommand(int id)
     }
     if (!commandState(id).enabled)
         return;
-    if (isGridViewCommand(id)) {
-        GridViewCommand(id);
+    if (ResultGridCommands::isGridViewCommand(id)) {
+        m_gridCommands->GridViewCommand(id);
         return;
     }
     switch (id) {
@@ -856,346 +814,55 @@ void CResultView::ExportCommand(int id)
         box(error, QMessageBox::Critical, QMessageBox::Ok);
 }
 
-std::optional<std::pair<int, int>> &CResultView::gotoAnswer()
-{
-    static std::optional<std::pair<int, int>> answer;
-    return answer;
-}
-
 std::optional<QString> &CResultView::exportPathAnswer()
 {
     static std::optional<QString> answer;
     return answer;
 }
 
-bool CResultView::isGridViewCommand(int id)
-{
-    switch (id) {
-    case Cmd::SortAscending:
-    case Cmd::SortDescending:
-    case Cmd::SortRowNumber:
-    case Cmd::HideColumns:
-    case Cmd::HideRows:
-    case Cmd::ShowColumns:
-    case Cmd::ShowRows:
-    case Cmd::ShowAll:
-    case Cmd::SetNull:
-    case Cmd::SetCurrentDate:
-    case Cmd::SetCurrentTime:
-    case Cmd::SetCurrentDateTime:
-    case Cmd::DataInfo:
-    case Cmd::EditJump:
-    case Cmd::EditFindNext:
-    case Cmd::EditFindPrevious:
-    case Cmd::EditFind:
-    case Cmd::EditReplace:
-    case Cmd::SortCustom:
-    case Cmd::ColumnWidth:
-    case Cmd::RowHeight:
-    case Cmd::OtherDataSet:
-        return true;
-    default:
-        return false;
-    }
-}
+// ---- the grid view commands ----------------------------------------------------------------
 
-void CResultView::GridViewCommand(int id)
+ResultFind::Options &CResultView::findState()
 {
-    CResultGrid *grid = currentGrid();
-    if (!grid || !grid->isLoaded())
-        return;
-    CResultData &model = *grid->resultData();
-    ResultGridState state = grid->gridState();
-    switch (id) {
-    case Cmd::SortAscending:
-    case Cmd::SortDescending:
-        ResultSort::SortSelectedColumns(model, state, id == Cmd::SortAscending);
-        grid->refreshRows();
-        break;
-    case Cmd::SortRowNumber:
-        ResultSort::SortByRowNumber(model);
-        grid->refreshRows();
-        break;
-    case Cmd::HideColumns:
-    case Cmd::HideRows:
-    case Cmd::ShowColumns:
-    case Cmd::ShowRows:
-    case Cmd::ShowAll: {
-        if (id == Cmd::HideColumns)
-            state.hideSelectedColumns();
-        else if (id == Cmd::HideRows)
-            state.hideSelectedRows();
-        else if (id == Cmd::ShowColumns)
-            state.showColumnsAroundSelection();
-        else if (id == Cmd::ShowRows)
-            state.showRowsAroundSelection();
-        else
-            state.showAll();
-        bool shown = false;
-        for (int c = 0; c < state.columnCount(); ++c) {
-            if (state.isColumnHidden(c) != grid->isColumnHidden(c)) {
-                shown = shown || !state.isColumnHidden(c);
-                grid->setColumnHidden(c, state.isColumnHidden(c));
-            }
-        }
-        const QList<int> hiddenRows = state.hiddenRows();
-        if (hiddenRows != grid->hiddenRows())
-            grid->setHiddenRows(hiddenRows);
-        if (shown)
-            grid->fitColumns();
-        break;
-    }
-    case Cmd::SetNull: {
-        const QString message = ResultFill::SetNull(model, state, grid->isEditable());
-        afterEdit(grid, false);
-        if (!message.isEmpty())
-            box(message, QMessageBox::Information);
-        return;
-    }
-    case Cmd::SetCurrentDate:
-    case Cmd::SetCurrentTime:
-    case Cmd::SetCurrentDateTime: {
-        ResultFill::Settings &settings = fill().settings();
-        settings.method = 0;
-        settings.kind = 0;
-        settings.text = ResultFill::NowText(id == Cmd::SetCurrentDate   ? ResultFill::NowDate
-                                            : id == Cmd::SetCurrentTime ? ResultFill::NowTime
-                                                                        : ResultFill::NowDateTime);
-        FillSelection();
-        return;
-    }
-    case Cmd::OtherDataSet:
-        SetDataCommand();
-        return;
-    case Cmd::SortCustom:
-        CustomSortCommand();
-        return;
-    case Cmd::ColumnWidth:
-    case Cmd::RowHeight:
-        ItemSizeCommand(id == Cmd::ColumnWidth);
-        return;
-    case Cmd::EditFind:
-    case Cmd::EditReplace:
-        OpenFindDialog(id == Cmd::EditReplace);
-        return;
-    case Cmd::DataInfo:
-        box(model.GetObjectInfo(), QMessageBox::Information);
-        return;
-    case Cmd::EditFindNext:
-    case Cmd::EditFindPrevious: {
-        // The direction stays as chosen for later searches. Without a search text the find
-        // dialog opens instead.
-        if (m_find.text.isEmpty()) {
-            if (!m_findDialog)
-                OpenFindDialog(false);
-            return;
-        }
-        m_find.up = id == Cmd::EditFindPrevious;
-        if (m_findDialog)
-            m_findDialog->setOptions(m_find);
-        const ResultFind::Outcome outcome = ResultFind(model, state).FindNext(m_find);
-        if (outcome.found)
-            grid->applySelection(state);
-        else
-            box(outcome.message, QMessageBox::Information);
-        return;
-    }
-    case Cmd::EditJump: {
-        const ResultGridState::Cell focus = state.focusCell();
-        CDlgGoto dialog(grid->dataRowCount(), model.GetColumnCount(),
-                        focus.isValid() ? focus.row + 1 : 1, focus.isValid() ? focus.col + 1 : 1,
-                        this);
-        if (gotoAnswer())
-            dialog.setEntries(gotoAnswer()->first, gotoAnswer()->second);
-        else if (dialog.exec() != QDialog::Accepted)
-            return;
-        const int row = dialog.targetRow();
-        const int col = dialog.targetColumn();
-        state.select(row, col, row, col);
-        grid->applySelection(state);
-        return;
-    }
-    default:
-        return;
-    }
-    grid->viewport()->update();
-    grid->horizontalHeader()->viewport()->update();
-    grid->verticalHeader()->viewport()->update();
+    return m_gridCommands->findState();
 }
-
-// ---- dialogs of the grid view commands -----------------------------------------------------
 
 CDlgGridFind *CResultView::findDialog() const
 {
-    return m_findDialog;
+    return m_gridCommands->findDialog();
 }
 
 bool CResultView::isFilling() const
 {
-    return m_fill->isRunning();
+    return m_gridCommands->isFilling();
 }
 
 CDlgFillProgress *CResultView::fillProgress() const
 {
-    return m_fill->progress();
+    return m_gridCommands->fillProgress();
 }
 
 void CResultView::CancelFill()
 {
-    m_fill->Cancel();
+    m_gridCommands->CancelFill();
 }
 
 ResultFill &CResultView::fill()
 {
-    return m_fill->fill();
-}
-
-void CResultView::FillSelection()
-{
-    CResultGrid *grid = currentGrid();
-    if (grid && grid->isEditing())
-        grid->setFocus(); // ends the in-place edit
-    m_fill->Run(grid);
-}
-
-namespace {
-// The values of the bulk data set dialog: one dialog for the program, so they persist between
-// uses in any window.
-ResultFill::Settings &setDataDialogValues()
-{
-    static ResultFill::Settings values;
-    return values;
-}
-} // namespace
-
-void CResultView::SetDataCommand()
-{
-    CDlgSetData dialog(setDataDialogValues(), this);
-    connect(&dialog, &CDlgSetData::refused, this,
-            [this](const QString &text) { box(text, QMessageBox::Warning); });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    setDataDialogValues() = dialog.settings();
-    fill().settings() = dialog.settings();
-    FillSelection();
-}
-
-void CResultView::CustomSortCommand()
-{
-    CResultGrid *grid = currentGrid();
-    CResultData &model = *grid->resultData();
-    QStringList names;
-    for (int c = 0; c < model.GetColumnCount(); ++c)
-        names.append(model.GetColumnName(c));
-    const ResultGridState state = grid->gridState();
-    CDlgDataSort dialog(names, state.hasSelection() ? state.selectedColumns() : QList<int>(),
-                        this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    {
-        WaitCursor wait;
-        ResultSort::SortByKeys(model, dialog.lists().Keys(model));
-    }
-    grid->refreshRows();
-    grid->horizontalHeader()->viewport()->update();
-}
-
-void CResultView::ItemSizeCommand(bool columns)
-{
-    CResultGrid *grid = currentGrid();
-    const ResultGridState state = grid->gridState();
-    const QList<int> items = columns ? state.selectedColumns() : state.selectedRows();
-    QList<int> sizes;
-    for (int item : items)
-        sizes.append(columns ? grid->columnSize(item) : grid->rowSize(item));
-    // The check box shows checked every time; what it is set to is kept for the view.
-    CDlgGridItemSize dialog(columns, sizes, true, this);
-    const int result = dialog.exec();
-    m_sizeIncludesHidden = dialog.includeHidden();
-    if (result != QDialog::Accepted)
-        return;
-    if (columns) {
-        for (int col : items)
-            grid->setColumnSize(col, dialog.size());
-    } else {
-        grid->setRowSizes(items, dialog.size());
-    }
-    grid->viewport()->update();
-}
-
-void CResultView::OpenFindDialog(bool replace)
-{
-    CResultGrid *grid = currentGrid();
-    if (m_findDialog || !grid)
-        return;
-    ResultGridState state = grid->gridState();
-    ResultFind::Options options = m_find;
-    options.text = ResultFind(*grid->resultData(), state).InitialSearchText(m_find.text);
-    m_findDialog = new CDlgGridFind(replace, options, this);
-    connect(m_findDialog, &CDlgGridFind::findNextRequested, this,
-            [this] { FindDialogCommand(FindNextButton); });
-    connect(m_findDialog, &CDlgGridFind::countRequested, this,
-            [this] { FindDialogCommand(CountButton); });
-    connect(m_findDialog, &CDlgGridFind::replaceRequested, this,
-            [this] { FindDialogCommand(ReplaceButton); });
-    connect(m_findDialog, &CDlgGridFind::replaceAllRequested, this,
-            [this] { FindDialogCommand(ReplaceAllButton); });
-    m_findDialog->show();
-    m_findDialog->raise();
-    m_findDialog->activateWindow();
-}
-
-void CResultView::FindDialogCommand(int button)
-{
-    CResultGrid *grid = currentGrid();
-    if (!m_findDialog || !grid || !grid->isLoaded() || isFilling())
-        return;
-    m_find = m_findDialog->options();
-    if (m_find.text.isEmpty())
-        return;
-    ResultGridState state = grid->gridState();
-    ResultFind finder(*grid->resultData(), state);
-    ResultFind::Outcome outcome;
-    switch (button) {
-    case FindNextButton:
-        outcome = finder.FindNext(m_find);
-        break;
-    case CountButton:
-        outcome = finder.Count(m_find);
-        break;
-    case ReplaceButton:
-        outcome = finder.Replace(m_find);
-        break;
-    default: {
-        WaitCursor wait;
-        outcome = finder.ReplaceAll(m_find);
-        break;
-    }
-    }
-    m_findDialog->setOptions(m_find); // counting and replacing all set the direction down
-    if (outcome.changed)
-        afterEdit(grid, false);
-    if (outcome.found && button != CountButton && button != ReplaceAllButton)
-        grid->applySelection(state);
-    if (!outcome.message.isEmpty())
-        box(outcome.message, QMessageBox::Information);
+    return m_gridCommands->fill();
 }
 
 void CResultView::GridFontCommand(QWidget *parent)
 {
-    QFontDialog dialog(AppSettings::instance().qGridFont.toQFont(), parent);
-    dialog.setWindowTitle(QStringLiteral("フォント"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    WaitCursor wait;
-    AppSettings::instance().qGridFont = LogFont::fromQFont(dialog.selectedFont());
-    ApplyGridFontToAll();
+    ResultGridCommands::GridFontCommand(parent);
 }
 
 void CResultView::ApplyGridFontToAll()
 {
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *grid = qobject_cast<CResultGrid *>(widget))
-            grid->applySettings();
-    }
+    ResultGridCommands::ApplyGridFontToAll();
+}
+
+std::optional<std::pair<int, int>> &CResultView::gotoAnswer()
+{
+    return ResultGridCommands::gotoAnswer();
 }

@@ -4,19 +4,18 @@
 #include "widgets/CommandTarget.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <memory>
 
 class CDlgFillProgress;
-class CFillRunner;
 class CDlgGridFind;
 class CResultData;
 class CResultGrid;
 class ResultEditCommands;
 class ResultFill;
+class ResultGridCommands;
 class ResultGridState;
 class CResultMessage;
 class QStackedWidget;
@@ -88,22 +87,13 @@ public:
     void ExportCommand(int id);
     void CutCommand();
     void PasteCommand();
-    // Sorting, hiding and showing, NULL, the current date and time, and data information.
-    void GridViewCommand(int id);
-    static bool isGridViewCommand(int id);
+    // The grid view commands (sorting, hiding and showing, NULL, find and replace, the bulk
+    // data set, item sizes, the grid font) run in ResultGridCommands; these forward to it.
     // The find state of this view: search and replacement texts and options; it survives new
     // results.
-    ResultFind::Options &findState() { return m_find; }
+    ResultFind::Options &findState();
     // The open find or replace dialog of this view, or none.
     CDlgGridFind *findDialog() const;
-    // The find and replace dialog's buttons.
-    void FindDialogCommand(int button);
-    enum FindButton { FindNextButton, CountButton, ReplaceButton, ReplaceAllButton };
-
-    // Fills the selected cells of the grid in front with the view's fill settings: at once
-    // for up to 1000 cells, else in timer steps of 100 cells under the progress window. One
-    // undo step either way.
-    void FillSelection();
     bool isFilling() const;
     // The progress window of a running fill, or none.
     CDlgFillProgress *fillProgress() const;
@@ -143,6 +133,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    friend class ResultGridCommands;
+
     void addPage(QWidget *page, const QString &caption, bool isMessage);
     void rebuildIndexLists();
     void showSelected(int index);
@@ -153,10 +145,6 @@ private:
     void runEdit(const std::function<void(ResultEditCommands &)> &command,
                  ResultGridState *after = nullptr);
     void afterEdit(CResultGrid *grid, bool rowsChanged);
-    void CustomSortCommand();
-    void ItemSizeCommand(bool columns);
-    void OpenFindDialog(bool replace);
-    void SetDataCommand();
 
     QTabBar *m_tabs;
     QStackedWidget *m_stack;
@@ -166,8 +154,5 @@ private:
     int m_total = 0;
     StatusSink m_status;
     bool m_removing = false;
-    CFillRunner *m_fill; // the fill settings of this view and its running fill
-    ResultFind::Options m_find;
-    QPointer<CDlgGridFind> m_findDialog;
-    bool m_sizeIncludesHidden = true; // the size dialog's check box, remembered
+    std::unique_ptr<ResultGridCommands> m_gridCommands;
 };
