@@ -196,7 +196,7 @@ void ResultEditRoute::runCommand(int id)
 }
 
 void ResultEditRoute::runEdit(const std::function<void(ResultEditCommands &)> &command,
-                          ResultGridState *after)
+                              ResultGridState *after)
 {
     CResultGrid *grid = m_view.currentGrid();
     if (!grid || !grid->isLoaded())
