@@ -1,50 +1,16 @@
 #include "CResultView.h"
 
 #include "CResultMessage.h"
+#include "ResultGridCommands.h"
 #include "resultview/CResultGrid.h"
-#include "resultview/ResultTableModel.h"
 #include "results/CResultData.h"
 #include "platform/SettingsNotifier.h"
 #include "resultview/GridImages.h"
 #include "widgets/CommandIds.h"
 
-#include "CChildFrame.h"
-#include "editor/CQryView.h"
-#include "platform/AppSettings.h"
-#include "resultview/CDlgDataSort.h"
-#include "resultview/CDlgFillProgress.h"
-#include "resultview/CDlgGoto.h"
-#include "resultview/CDlgGridFind.h"
-#include "resultview/CDlgGridItemSize.h"
-#include "resultview/CDlgSetData.h"
-#include "resultview/CFillRunner.h"
-#include "resultview/CDlgSetFunc.h"
-#include "results/ResultCellSql.h"
-#include "results/ResultCopyText.h"
-#include "results/ResultExport.h"
-#include "CDlgSetTableName.h"
-#include "platform/CStringHistoryArray.h"
-#include "results/ResultEditCommands.h"
-#include "results/ResultFill.h"
-#include "results/ResultSort.h"
-#include "results/ResultGridState.h"
-#include "sql/CSqlParser.h"
-#include "widgets/StepProgress.h"
-#include "widgets/WaitCursor.h"
-
-#include <QApplication>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QClipboard>
-#include <QFileDialog>
-#include <QMimeData>
 #include <QFont>
-#include <QFontDialog>
-#include <QFontInfo>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QShowEvent>
@@ -54,7 +20,8 @@ CResultView::CResultView(QWidget *parent)
     : QWidget(parent)
     , m_tabs(new QTabBar(this))
     , m_stack(new QStackedWidget(this))
-    , m_fill(new CFillRunner(this))
+    , m_gridCommands(std::make_unique<ResultGridCommands>(*this))
+    , m_editRoute(std::make_unique<ResultEditRoute>(*this))
 {
     setObjectName(QStringLiteral("ResultView"));
     auto *layout = new QVBoxLayout(this);
@@ -74,19 +41,10 @@ CResultView::CResultView(QWidget *parent)
     });
     connect(&SettingsNotifier::instance(), &SettingsNotifier::settingsApplied, this,
             &CResultView::applySettings);
-    connect(m_fill, &CFillRunner::finished, this, [this] {
-        if (CResultGrid *grid = currentGrid())
-            afterEdit(grid, false);
-    });
 }
 
-CResultView::~CResultView()
-{
-    m_fill->disconnect(this);
-    CancelFill();
-    if (m_findDialog)
-        delete m_findDialog;
-}
+// The grid commands cancel a running fill and close the find dialog as they are destroyed.
+CResultView::~CResultView() = default;
 
 void CResultView::showEvent(QShowEvent *event)
 {
@@ -296,12 +254,6 @@ CResultView::BoxHandler &boxHandler()
     return handler;
 }
 
-CResultView::FunctionAsker &functionAsker()
-{
-    static CResultView::FunctionAsker asker;
-    return asker;
-}
-
 bool isEditCommand(int id)
 {
     switch (id) {
@@ -321,11 +273,6 @@ void CResultView::setBoxHandler(BoxHandler handler)
     boxHandler() = std::move(handler);
 }
 
-void CResultView::setFunctionAsker(FunctionAsker asker)
-{
-    functionAsker() = std::move(asker);
-}
-
 int CResultView::box(const QString &text, int icon, int buttons)
 {
     if (boxHandler())
@@ -335,31 +282,9 @@ int CResultView::box(const QString &text, int icon, int buttons)
     return message.exec();
 }
 
-namespace {
-ResultCellSql::Kind cellSqlKind(int id)
-{
-    switch (id) {
-    case Cmd::SelectRowsByKey: return ResultCellSql::SelectKeyRows;
-    case Cmd::SelectRowsByItems: return ResultCellSql::SelectItemRows;
-    case Cmd::SelectColumnsByKey: return ResultCellSql::SelectKeyCols;
-    case Cmd::SelectColumnsByItems: return ResultCellSql::SelectItemCols;
-    case Cmd::SqlInsert: return ResultCellSql::Insert;
-    case Cmd::SqlUpdate: return ResultCellSql::Update;
-    default: return ResultCellSql::Delete;
-    }
-}
-
-// The names entered in the table-name dialog, most recent first, for the program's run.
-CStringHistoryArray &tableNameHistory()
-{
-    static CStringHistoryArray history;
-    return history;
-}
-} // namespace
-
 bool CResultView::handlesCommand(int id) const
 {
-    if (isGridViewCommand(id))
+    if (ResultGridCommands::isGridViewCommand(id))
         return true;
     switch (id) {
     case Cmd::AddRow:
@@ -398,107 +323,22 @@ bool CResultView::handlesCommand(int id) const
 
 CommandTarget::State CResultView::commandState(int id) const
 {
-    State state;
-    CResultGrid *grid = currentGrid();
-    const bool loaded = grid && grid->isLoaded();
     if (isFilling()) {
         // A running fill holds an open undo group over its grid: nothing else touches it.
+        State state;
         state.enabled = false;
         return state;
     }
-    if (isGridViewCommand(id)) {
-        const bool rows = loaded && grid->dataRowCount() > 0;
-        switch (id) {
-        case Cmd::SortRowNumber:
-        case Cmd::SortCustom:
-            state.enabled = rows;
-            break;
-        case Cmd::EditFind:
-        case Cmd::EditReplace:
-            state.enabled = loaded && !m_findDialog;
-            break;
-        case Cmd::ShowAll:
-        case Cmd::DataInfo:
-        case Cmd::EditFindNext:
-        case Cmd::EditFindPrevious:
-            state.enabled = loaded;
-            break;
-        case Cmd::EditJump:
-            state.enabled = rows && grid->model()->columnCount() > 0;
-            break;
-        default:
-            state.enabled = loaded && grid->hasSelectedCells();
-            break;
-        }
-        return state;
-    }
-    switch (id) {
-    case Cmd::AddRow:
-        state.enabled = loaded && (grid->resultData()->GetEditMode() & CResultData::EditInsert);
-        break;
-    case Cmd::DeleteRows:
-        state.enabled = loaded && grid->isEditable() && grid->hasSelectedCells();
-        break;
-    case Cmd::WriteChanges:
-    case Cmd::ChangesSql:
-        state.enabled = loaded && grid->resultData()->HasChanges();
-        break;
-    case Cmd::SetExcluded:
-    case Cmd::ClearExcluded:
-    case Cmd::SetFunction:
-    case Cmd::ClearFunction:
-    case Cmd::EditCut:
-        state.enabled = loaded && grid->hasSelectedCells();
-        break;
-    case Cmd::EditPaste:
-        state.enabled = loaded && !QApplication::clipboard()->text().isEmpty();
-        break;
-    case Cmd::EditUndo:
-        state.enabled = loaded && grid->resultData()->CanUndo();
-        break;
-    case Cmd::EditRedo:
-        state.enabled = loaded && grid->resultData()->CanRedo();
-        break;
-    case Cmd::CopyHeader:
-        state.enabled = loaded && grid->resultData()->GetColumnCount() > 0;
-        break;
-    case Cmd::CopyHtml:
-        state.enabled = loaded && grid->resultData()->GetColumnCount() > 0
-            && grid->hasSelectedCells();
-        break;
-    case Cmd::SelectRowsByKey:
-    case Cmd::SelectRowsByItems:
-    case Cmd::SelectColumnsByKey:
-    case Cmd::SelectColumnsByItems:
-    case Cmd::SqlInsert:
-    case Cmd::SqlUpdate:
-    case Cmd::SqlDelete:
-        state.enabled = loaded
-            && ResultCellSql::IsEnabled(*grid->resultData(), grid->gridState(),
-                                        cellSqlKind(id));
-        break;
-    case Cmd::ExportFixed:
-    case Cmd::ExportTab:
-    case Cmd::ExportCsv:
-    case Cmd::ExportInsert:
-        state.enabled = loaded && grid->resultData()->GetDisplayRowCount() > 0
-            && grid->resultData()->GetColumnCount() > 0;
-        break;
-    case Cmd::EditCopy:
-        state.enabled = grid ? loaded && grid->hasSelectedCells()
-                             : messagePage() && messagePage()->textCursor().hasSelection();
-        break;
-    default:
-        break;
-    }
-    return state;
+    if (ResultGridCommands::isGridViewCommand(id))
+        return m_gridCommands->commandState(id);
+    return m_editRoute->commandState(id);
 }
 
 void CResultView::runCommand(int id)
 {
     if (id == Cmd::EditCopy && currentGrid()) {
         if (commandState(id).enabled)
-            CopyCommand();
+            m_editRoute->CopyCommand();
         return;
     }
     if (id == Cmd::EditCopy || id == Cmd::EditSelectAll) {
@@ -508,63 +348,11 @@ void CResultView::runCommand(int id)
     }
     if (!commandState(id).enabled)
         return;
-    if (isGridViewCommand(id)) {
-        GridViewCommand(id);
+    if (ResultGridCommands::isGridViewCommand(id)) {
+        m_gridCommands->GridViewCommand(id);
         return;
     }
-    switch (id) {
-    case Cmd::AddRow:
-        AddRowsCommand();
-        break;
-    case Cmd::DeleteRows:
-        DeleteRowsCommand();
-        break;
-    case Cmd::WriteChanges:
-        WriteBackCommand();
-        break;
-    case Cmd::ChangesSql:
-        ChangeScriptCommand();
-        break;
-    case Cmd::SetExcluded:
-    case Cmd::ClearExcluded:
-    case Cmd::SetFunction:
-    case Cmd::ClearFunction:
-        MarkCommand(id);
-        break;
-    case Cmd::EditUndo:
-    case Cmd::EditRedo:
-        UndoRedoCommand(id == Cmd::EditUndo);
-        break;
-    case Cmd::EditCut:
-        CutCommand();
-        break;
-    case Cmd::EditPaste:
-        PasteCommand();
-        break;
-    case Cmd::CopyHeader:
-        CopyHeaderCommand();
-        break;
-    case Cmd::CopyHtml:
-        CopyHtmlCommand();
-        break;
-    case Cmd::SelectRowsByKey:
-    case Cmd::SelectRowsByItems:
-    case Cmd::SelectColumnsByKey:
-    case Cmd::SelectColumnsByItems:
-    case Cmd::SqlInsert:
-    case Cmd::SqlUpdate:
-    case Cmd::SqlDelete:
-        CellSqlCommand(id);
-        break;
-    case Cmd::ExportFixed:
-    case Cmd::ExportTab:
-    case Cmd::ExportCsv:
-    case Cmd::ExportInsert:
-        ExportCommand(id);
-        break;
-    default:
-        break;
-    }
+    m_editRoute->runCommand(id);
 }
 
 void CResultView::afterEdit(CResultGrid *grid, bool rowsChanged)
@@ -576,626 +364,64 @@ void CResultView::afterEdit(CResultGrid *grid, bool rowsChanged)
     status(1, QStringLiteral("データ数：%1").arg(grid->dataRowCount()));
 }
 
-void CResultView::runEdit(const std::function<void(ResultEditCommands &)> &command,
-                          ResultGridState *after)
+void CResultView::setFunctionAsker(FunctionAsker asker)
 {
-    CResultGrid *grid = currentGrid();
-    if (!grid || !grid->isLoaded())
-        return;
-    ResultGridState state = grid->gridState();
-    ResultEditCommands commands(*grid->resultData(), state, grid->isEditable());
-    Q_EMIT grid->editGroupBegun();
-    command(commands);
-    Q_EMIT grid->editGroupEnded();
-    if (after)
-        *after = state;
-}
-
-void CResultView::AddRowsCommand()
-{
-    CResultGrid *grid = currentGrid();
-    ResultGridState state;
-    bool done = false;
-    runEdit([&](ResultEditCommands &commands) { done = commands.AddRows().enabled; },
-            &state);
-    if (!done)
-        return;
-    grid->refreshRows();
-    grid->fitColumnsToContents();
-    grid->applySelection(state);
-    grid->scrollToBottom();
-    afterEdit(grid, false);
-}
-
-void CResultView::DeleteRowsCommand()
-{
-    CResultGrid *grid = currentGrid();
-    bool done = false;
-    runEdit([&](ResultEditCommands &commands) { done = commands.DeleteRows().enabled; });
-    if (!done)
-        return;
-    grid->clearSelection();
-    grid->resetFocusCell();
-    afterEdit(grid, true);
-}
-
-void CResultView::WriteBackCommand()
-{
-    CResultGrid *grid = currentGrid();
-    if (box(QStringLiteral("データを更新しますか？"), QMessageBox::Question,
-            QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    ResultEditCommands::Outcome outcome;
-    {
-        WaitCursor wait;
-        runEdit([&](ResultEditCommands &commands) { outcome = commands.WriteBack(); });
-    }
-    if (outcome.changed) {
-        grid->clearSelection();
-        grid->resetFocusCell();
-        afterEdit(grid, true);
-        grid->fitColumns();
-        box(outcome.message, QMessageBox::Information);
-    } else if (outcome.enabled) {
-        box(outcome.message, QMessageBox::Warning);
-    }
+    ResultEditRoute::setFunctionAsker(std::move(asker));
 }
 
 void CResultView::ChangeScriptCommand()
 {
-    CResultGrid *grid = currentGrid();
-    if (!grid || !grid->isLoaded())
-        return;
-    ResultGridState state;
-    const auto outcome =
-        ResultEditCommands(*grid->resultData(), state, grid->isEditable()).ChangeScript();
-    if (outcome.enabled)
-        DeliverSql(outcome.text);
-}
-
-void CResultView::MarkCommand(int id)
-{
-    CResultGrid *grid = currentGrid();
-    if (grid->isEditing())
-        grid->setFocus(); // ends the in-place edit
-    QString function;
-    if (id == Cmd::SetFunction) {
-        const bool confirmed =
-            functionAsker() ? functionAsker()(this, &function)
-                            : CDlgSetFunc::Ask(this, grid->resultData()->GetSession(), &function);
-        if (!confirmed)
-            return;
-    }
-    ResultEditCommands::Outcome outcome;
-    {
-        WaitCursor wait;
-        const int nullCopy = AppSettings::instance().nullCopy;
-        runEdit([&](ResultEditCommands &commands) {
-            switch (id) {
-            case Cmd::SetExcluded: outcome = commands.SetExcluded(nullCopy); break;
-            case Cmd::ClearExcluded: outcome = commands.RestoreExcluded(nullCopy); break;
-            case Cmd::SetFunction: outcome = commands.SetFunction(function); break;
-            default: outcome = commands.RestoreFunction(nullCopy); break;
-            }
-        });
-    }
-    afterEdit(grid, false);
-    if (outcome.hasMessage)
-        box(outcome.message, QMessageBox::Information);
-}
-
-void CResultView::UndoRedoCommand(bool undo)
-{
-    CResultGrid *grid = currentGrid();
-    WaitCursor wait;
-    ResultGridState state;
-    bool done = false;
-    runEdit([&](ResultEditCommands &commands) {
-        done = (undo ? commands.Undo() : commands.Redo()).enabled;
-    }, &state);
-    if (!done)
-        return;
-    afterEdit(grid, true);
-    grid->applySelection(state);
-}
-
-void CResultView::CutCommand()
-{
-    CResultGrid *grid = currentGrid();
-    if (grid->isEditing()) {
-        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-            edit->cut();
-        return;
-    }
-    QString copied;
-    runEdit([&](ResultEditCommands &commands) {
-        copied = commands.Cut(AppSettings::instance().nullCopy).text;
-    });
-    QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(copied);
-    afterEdit(grid, false);
-}
-
-void CResultView::CopyCommand()
-{
-    CResultGrid *grid = currentGrid();
-    if (grid->isEditing()) {
-        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-            edit->copy();
-        return;
-    }
-    const QString text = ResultCopyText::PlainCopy(*grid->resultData(), grid->gridState(),
-                                                   AppSettings::instance().nullCopy);
-    QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(text);
-}
-
-void CResultView::PasteCommand()
-{
-    CResultGrid *grid = currentGrid();
-    if (grid->isEditing()) {
-        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-            edit->paste();
-        return;
-    }
-    const QString text = QApplication::clipboard()->text();
-    runEdit([&](ResultEditCommands &commands) { commands.Paste(text); });
-    afterEdit(grid, false);
-}
-
-void CResultView::DeliverSql(const QString &generated)
-{
-    if (generated.isEmpty())
-        return;
-    QString text = generated;
-    const AppSettings &settings = AppSettings::instance();
-    if (settings.rsvSqlAutoBeaut) {
-        CSqlParser formatter; // a fresh formatter with the default options
-        formatter.layOut(text); // text stays as it is when it cannot be laid out
-    }
-    CChildFrame *frame = nullptr;
-    for (QWidget *w = parentWidget(); w && !frame; w = w->parentWidget())
-        frame = qobject_cast<CChildFrame *>(w);
-    if (!frame)
-        return;
-    if (settings.rsvSqlInNew) {
-        // The new window comes from the main window's command; it is the active one after.
-        auto *sub = qobject_cast<QMdiSubWindow *>(frame->parentWidget());
-        QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-        QMdiSubWindow *before = area ? area->activeSubWindow() : nullptr;
-        Q_EMIT frame->editor()->commandRequested(Cmd::NewQuery);
-        QMdiSubWindow *after = area ? area->activeSubWindow() : nullptr;
-        if (!after || after == before)
-            return; // no new window: the text is dropped
-        if (auto *created = qobject_cast<CChildFrame *>(after->widget()))
-            created->editor()->SetText(text);
-        return;
-    }
-    frame->editor()->AppendGenerated(text, false);
-}
-
-void CResultView::CopyHeaderCommand()
-{
-    CResultGrid *grid = currentGrid();
-    const QChar delimiter =
-        AppSettings::instance().copyHeadDelimiter == 1 ? QLatin1Char(',') : QLatin1Char('\t');
-    QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(
-        ResultCopyText::HeaderCopy(*grid->resultData(), grid->gridState(), delimiter));
-}
-
-void CResultView::CopyHtmlCommand()
-{
-    CResultGrid *grid = currentGrid();
-    WaitCursor wait;
-    const CResultData &data = *grid->resultData();
-    const QFontInfo font(grid->font());
-    const auto copy = ResultCopyText::FormattedCopy(
-        data, grid->gridState(), AppSettings::instance().nullCopy,
-        {font.family(), qRound(font.pointSizeF())},
-        [&data](int row, int col) { return ResultTableModel::copyLookOf(data, row, col); });
-    auto *mime = new QMimeData;
-    mime->setText(copy.plain);
-    mime->setHtml(QString::fromUtf8(copy.fragment));
-    mime->setData(QStringLiteral("HTML Format"), copy.html);
-    QApplication::clipboard()->clear();
-    QApplication::clipboard()->setMimeData(mime);
-}
-
-void CResultView::CellSqlCommand(int id)
-{
-    CResultGrid *grid = currentGrid();
-    const auto outcome = ResultCellSql::Generate(
-        *grid->resultData(), grid->gridState(), cellSqlKind(id), [this](QString *name) {
-            CDlgSetTableName dialog(tableNameHistory(), this);
-            if (dialog.exec() != QDialog::Accepted)
-                return false;
-            *name = dialog.tableName();
-            return true;
-        });
-    if (!outcome.message.isEmpty())
-        box(outcome.message, QMessageBox::Warning, QMessageBox::Ok);
-    else if (!outcome.text.isEmpty())
-        DeliverSql(outcome.text);
-}
-
-void CResultView::ExportCommand(int id)
-{
-    CResultGrid *grid = currentGrid();
-    const CResultData &data = *grid->resultData();
-    const int layout = id - Cmd::ExportFixed;
-    static const char *const filters[] = {
-        "DATA ファイル(*.dat);;テキストファイル(*.txt);;すべてのファイル(*.*)",
-        "タブ区切りテキストファイル(*.txt);;すべてのファイル(*.*)",
-        "カンマ区切りCSVファイル(*.csv);;すべてのファイル(*.*)",
-        "SQL ファイル(*.sql);;すべてのファイル(*.*)"};
-    QString path;
-    if (exportPathAnswer()) {
-        path = *exportPathAnswer();
-    } else {
-        QFileDialog dialog(this, QString(), data.GetTableName(),
-                           QString::fromUtf8(filters[layout]));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-        path = dialog.selectedFiles().first();
-    }
-    QString error;
-    bool written = false;
-    {
-        WaitCursor wait;
-        StepProgress progress(QStringLiteral("ファイルへ出力中..."), this);
-        written = ResultExport::ExportRows(data, path, layout, nullptr, nullptr, &error,
-                                           [&progress](qint64 done, qint64 total) {
-                                               return progress.step(done, total);
-                                           });
-    }
-    if (!written && !error.isEmpty())
-        box(error, QMessageBox::Critical, QMessageBox::Ok);
-}
-
-std::optional<std::pair<int, int>> &CResultView::gotoAnswer()
-{
-    static std::optional<std::pair<int, int>> answer;
-    return answer;
+    m_editRoute->ChangeScriptCommand();
 }
 
 std::optional<QString> &CResultView::exportPathAnswer()
 {
-    static std::optional<QString> answer;
-    return answer;
+    return ResultEditRoute::exportPathAnswer();
 }
 
-bool CResultView::isGridViewCommand(int id)
+// ---- the grid view commands ----------------------------------------------------------------
+
+ResultFind::Options &CResultView::findState()
 {
-    switch (id) {
-    case Cmd::SortAscending:
-    case Cmd::SortDescending:
-    case Cmd::SortRowNumber:
-    case Cmd::HideColumns:
-    case Cmd::HideRows:
-    case Cmd::ShowColumns:
-    case Cmd::ShowRows:
-    case Cmd::ShowAll:
-    case Cmd::SetNull:
-    case Cmd::SetCurrentDate:
-    case Cmd::SetCurrentTime:
-    case Cmd::SetCurrentDateTime:
-    case Cmd::DataInfo:
-    case Cmd::EditJump:
-    case Cmd::EditFindNext:
-    case Cmd::EditFindPrevious:
-    case Cmd::EditFind:
-    case Cmd::EditReplace:
-    case Cmd::SortCustom:
-    case Cmd::ColumnWidth:
-    case Cmd::RowHeight:
-    case Cmd::OtherDataSet:
-        return true;
-    default:
-        return false;
-    }
+    return m_gridCommands->findState();
 }
-
-void CResultView::GridViewCommand(int id)
-{
-    CResultGrid *grid = currentGrid();
-    if (!grid || !grid->isLoaded())
-        return;
-    CResultData &model = *grid->resultData();
-    ResultGridState state = grid->gridState();
-    switch (id) {
-    case Cmd::SortAscending:
-    case Cmd::SortDescending:
-        ResultSort::SortSelectedColumns(model, state, id == Cmd::SortAscending);
-        grid->refreshRows();
-        break;
-    case Cmd::SortRowNumber:
-        ResultSort::SortByRowNumber(model);
-        grid->refreshRows();
-        break;
-    case Cmd::HideColumns:
-    case Cmd::HideRows:
-    case Cmd::ShowColumns:
-    case Cmd::ShowRows:
-    case Cmd::ShowAll: {
-        if (id == Cmd::HideColumns)
-            state.hideSelectedColumns();
-        else if (id == Cmd::HideRows)
-            state.hideSelectedRows();
-        else if (id == Cmd::ShowColumns)
-            state.showColumnsAroundSelection();
-        else if (id == Cmd::ShowRows)
-            state.showRowsAroundSelection();
-        else
-            state.showAll();
-        bool shown = false;
-        for (int c = 0; c < state.columnCount(); ++c) {
-            if (state.isColumnHidden(c) != grid->isColumnHidden(c)) {
-                shown = shown || !state.isColumnHidden(c);
-                grid->setColumnHidden(c, state.isColumnHidden(c));
-            }
-        }
-        const QList<int> hiddenRows = state.hiddenRows();
-        if (hiddenRows != grid->hiddenRows())
-            grid->setHiddenRows(hiddenRows);
-        if (shown)
-            grid->fitColumns();
-        break;
-    }
-    case Cmd::SetNull: {
-        const QString message = ResultFill::SetNull(model, state, grid->isEditable());
-        afterEdit(grid, false);
-        if (!message.isEmpty())
-            box(message, QMessageBox::Information);
-        return;
-    }
-    case Cmd::SetCurrentDate:
-    case Cmd::SetCurrentTime:
-    case Cmd::SetCurrentDateTime: {
-        ResultFill::Settings &settings = fill().settings();
-        settings.method = 0;
-        settings.kind = 0;
-        settings.text = ResultFill::NowText(id == Cmd::SetCurrentDate   ? ResultFill::NowDate
-                                            : id == Cmd::SetCurrentTime ? ResultFill::NowTime
-                                                                        : ResultFill::NowDateTime);
-        FillSelection();
-        return;
-    }
-    case Cmd::OtherDataSet:
-        SetDataCommand();
-        return;
-    case Cmd::SortCustom:
-        CustomSortCommand();
-        return;
-    case Cmd::ColumnWidth:
-    case Cmd::RowHeight:
-        ItemSizeCommand(id == Cmd::ColumnWidth);
-        return;
-    case Cmd::EditFind:
-    case Cmd::EditReplace:
-        OpenFindDialog(id == Cmd::EditReplace);
-        return;
-    case Cmd::DataInfo:
-        box(model.GetObjectInfo(), QMessageBox::Information);
-        return;
-    case Cmd::EditFindNext:
-    case Cmd::EditFindPrevious: {
-        // The direction stays as chosen for later searches. Without a search text the find
-        // dialog opens instead.
-        if (m_find.text.isEmpty()) {
-            if (!m_findDialog)
-                OpenFindDialog(false);
-            return;
-        }
-        m_find.up = id == Cmd::EditFindPrevious;
-        if (m_findDialog)
-            m_findDialog->setOptions(m_find);
-        const ResultFind::Outcome outcome = ResultFind(model, state).FindNext(m_find);
-        if (outcome.found)
-            grid->applySelection(state);
-        else
-            box(outcome.message, QMessageBox::Information);
-        return;
-    }
-    case Cmd::EditJump: {
-        const ResultGridState::Cell focus = state.focusCell();
-        CDlgGoto dialog(grid->dataRowCount(), model.GetColumnCount(),
-                        focus.isValid() ? focus.row + 1 : 1, focus.isValid() ? focus.col + 1 : 1,
-                        this);
-        if (gotoAnswer())
-            dialog.setEntries(gotoAnswer()->first, gotoAnswer()->second);
-        else if (dialog.exec() != QDialog::Accepted)
-            return;
-        const int row = dialog.targetRow();
-        const int col = dialog.targetColumn();
-        state.select(row, col, row, col);
-        grid->applySelection(state);
-        return;
-    }
-    default:
-        return;
-    }
-    grid->viewport()->update();
-    grid->horizontalHeader()->viewport()->update();
-    grid->verticalHeader()->viewport()->update();
-}
-
-// ---- dialogs of the grid view commands -----------------------------------------------------
 
 CDlgGridFind *CResultView::findDialog() const
 {
-    return m_findDialog;
+    return m_gridCommands->findDialog();
 }
 
 bool CResultView::isFilling() const
 {
-    return m_fill->isRunning();
+    return m_gridCommands->isFilling();
 }
 
 CDlgFillProgress *CResultView::fillProgress() const
 {
-    return m_fill->progress();
+    return m_gridCommands->fillProgress();
 }
 
 void CResultView::CancelFill()
 {
-    m_fill->Cancel();
+    m_gridCommands->CancelFill();
 }
 
 ResultFill &CResultView::fill()
 {
-    return m_fill->fill();
-}
-
-void CResultView::FillSelection()
-{
-    CResultGrid *grid = currentGrid();
-    if (grid && grid->isEditing())
-        grid->setFocus(); // ends the in-place edit
-    m_fill->Run(grid);
-}
-
-namespace {
-// The values of the bulk data set dialog: one dialog for the program, so they persist between
-// uses in any window.
-ResultFill::Settings &setDataDialogValues()
-{
-    static ResultFill::Settings values;
-    return values;
-}
-} // namespace
-
-void CResultView::SetDataCommand()
-{
-    CDlgSetData dialog(setDataDialogValues(), this);
-    connect(&dialog, &CDlgSetData::refused, this,
-            [this](const QString &text) { box(text, QMessageBox::Warning); });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    setDataDialogValues() = dialog.settings();
-    fill().settings() = dialog.settings();
-    FillSelection();
-}
-
-void CResultView::CustomSortCommand()
-{
-    CResultGrid *grid = currentGrid();
-    CResultData &model = *grid->resultData();
-    QStringList names;
-    for (int c = 0; c < model.GetColumnCount(); ++c)
-        names.append(model.GetColumnName(c));
-    const ResultGridState state = grid->gridState();
-    CDlgDataSort dialog(names, state.hasSelection() ? state.selectedColumns() : QList<int>(),
-                        this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    {
-        WaitCursor wait;
-        ResultSort::SortByKeys(model, dialog.lists().Keys(model));
-    }
-    grid->refreshRows();
-    grid->horizontalHeader()->viewport()->update();
-}
-
-void CResultView::ItemSizeCommand(bool columns)
-{
-    CResultGrid *grid = currentGrid();
-    const ResultGridState state = grid->gridState();
-    const QList<int> items = columns ? state.selectedColumns() : state.selectedRows();
-    QList<int> sizes;
-    for (int item : items)
-        sizes.append(columns ? grid->columnSize(item) : grid->rowSize(item));
-    // The check box shows checked every time; what it is set to is kept for the view.
-    CDlgGridItemSize dialog(columns, sizes, true, this);
-    const int result = dialog.exec();
-    m_sizeIncludesHidden = dialog.includeHidden();
-    if (result != QDialog::Accepted)
-        return;
-    if (columns) {
-        for (int col : items)
-            grid->setColumnSize(col, dialog.size());
-    } else {
-        grid->setRowSizes(items, dialog.size());
-    }
-    grid->viewport()->update();
-}
-
-void CResultView::OpenFindDialog(bool replace)
-{
-    CResultGrid *grid = currentGrid();
-    if (m_findDialog || !grid)
-        return;
-    ResultGridState state = grid->gridState();
-    ResultFind::Options options = m_find;
-    options.text = ResultFind(*grid->resultData(), state).InitialSearchText(m_find.text);
-    m_findDialog = new CDlgGridFind(replace, options, this);
-    connect(m_findDialog, &CDlgGridFind::findNextRequested, this,
-            [this] { FindDialogCommand(FindNextButton); });
-    connect(m_findDialog, &CDlgGridFind::countRequested, this,
-            [this] { FindDialogCommand(CountButton); });
-    connect(m_findDialog, &CDlgGridFind::replaceRequested, this,
-            [this] { FindDialogCommand(ReplaceButton); });
-    connect(m_findDialog, &CDlgGridFind::replaceAllRequested, this,
-            [this] { FindDialogCommand(ReplaceAllButton); });
-    m_findDialog->show();
-    m_findDialog->raise();
-    m_findDialog->activateWindow();
-}
-
-void CResultView::FindDialogCommand(int button)
-{
-    CResultGrid *grid = currentGrid();
-    if (!m_findDialog || !grid || !grid->isLoaded() || isFilling())
-        return;
-    m_find = m_findDialog->options();
-    if (m_find.text.isEmpty())
-        return;
-    ResultGridState state = grid->gridState();
-    ResultFind finder(*grid->resultData(), state);
-    ResultFind::Outcome outcome;
-    switch (button) {
-    case FindNextButton:
-        outcome = finder.FindNext(m_find);
-        break;
-    case CountButton:
-        outcome = finder.Count(m_find);
-        break;
-    case ReplaceButton:
-        outcome = finder.Replace(m_find);
-        break;
-    default: {
-        WaitCursor wait;
-        outcome = finder.ReplaceAll(m_find);
-        break;
-    }
-    }
-    m_findDialog->setOptions(m_find); // counting and replacing all set the direction down
-    if (outcome.changed)
-        afterEdit(grid, false);
-    if (outcome.found && button != CountButton && button != ReplaceAllButton)
-        grid->applySelection(state);
-    if (!outcome.message.isEmpty())
-        box(outcome.message, QMessageBox::Information);
+    return m_gridCommands->fill();
 }
 
 void CResultView::GridFontCommand(QWidget *parent)
 {
-    QFontDialog dialog(AppSettings::instance().qGridFont.toQFont(), parent);
-    dialog.setWindowTitle(QStringLiteral("フォント"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    WaitCursor wait;
-    AppSettings::instance().qGridFont = LogFont::fromQFont(dialog.selectedFont());
-    ApplyGridFontToAll();
+    ResultGridCommands::GridFontCommand(parent);
 }
 
 void CResultView::ApplyGridFontToAll()
 {
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *grid = qobject_cast<CResultGrid *>(widget))
-            grid->applySettings();
-    }
+    ResultGridCommands::ApplyGridFontToAll();
+}
+
+std::optional<std::pair<int, int>> &CResultView::gotoAnswer()
+{
+    return ResultGridCommands::gotoAnswer();
 }

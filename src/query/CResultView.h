@@ -1,23 +1,21 @@
 #pragma once
 
+#include "ResultEditRoute.h"
 #include "results/ResultFind.h"
 #include "widgets/CommandTarget.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <memory>
 
 class CDlgFillProgress;
-class CFillRunner;
 class CDlgGridFind;
 class CResultData;
 class CResultGrid;
-class ResultEditCommands;
 class ResultFill;
-class ResultGridState;
+class ResultGridCommands;
 class CResultMessage;
 class QStackedWidget;
 class QTabBar;
@@ -73,37 +71,18 @@ public:
     State commandState(int id) const override;
     void runCommand(int id) override;
 
-    void AddRowsCommand();
-    void DeleteRowsCommand();
-    void WriteBackCommand();
+    // The grid view commands (sorting, hiding and showing, NULL, find and replace, the bulk
+    // data set, item sizes, the grid font) run in ResultGridCommands, the editing, copying,
+    // statement and export commands in ResultEditRoute; the members below forward to them.
+
     // 32795: the change script of the grid in front, delivered to an editor.
     void ChangeScriptCommand();
-    void MarkCommand(int id);
-    void UndoRedoCommand(bool undo);
-    // 57634 on the grid: the selected cells as text.
-    void CopyCommand();
-    void CopyHeaderCommand();
-    void CopyHtmlCommand();
-    void CellSqlCommand(int id);
-    void ExportCommand(int id);
-    void CutCommand();
-    void PasteCommand();
-    // Sorting, hiding and showing, NULL, the current date and time, and data information.
-    void GridViewCommand(int id);
-    static bool isGridViewCommand(int id);
+
     // The find state of this view: search and replacement texts and options; it survives new
     // results.
-    ResultFind::Options &findState() { return m_find; }
+    ResultFind::Options &findState();
     // The open find or replace dialog of this view, or none.
     CDlgGridFind *findDialog() const;
-    // The find and replace dialog's buttons.
-    void FindDialogCommand(int button);
-    enum FindButton { FindNextButton, CountButton, ReplaceButton, ReplaceAllButton };
-
-    // Fills the selected cells of the grid in front with the view's fill settings: at once
-    // for up to 1000 cells, else in timer steps of 100 cells under the progress window. One
-    // undo step either way.
-    void FillSelection();
     bool isFilling() const;
     // The progress window of a running fill, or none.
     CDlgFillProgress *fillProgress() const;
@@ -116,18 +95,13 @@ public:
     static void GridFontCommand(QWidget *parent);
     static void ApplyGridFontToAll();
 
-    // Hands generated SQL to an editor: formatted when "RsvSqlAutoBeaut" is 1, into a new
-    // query window when "RsvSqlInNew" is 1, else appended to this window's editor and
-    // selected. An empty text is not delivered.
-    void DeliverSql(const QString &text);
-
     // Message boxes and questions of the commands; replaceable for tests. The handler gets
     // the icon (QMessageBox::Icon) and the buttons and returns the button pressed.
     using BoxHandler = std::function<int(QWidget *parent, const QString &text, int icon,
                                          int buttons)>;
     static void setBoxHandler(BoxHandler handler);
     // The function dialog; replaceable for tests. True with the text when confirmed.
-    using FunctionAsker = std::function<bool(QWidget *parent, QString *function)>;
+    using FunctionAsker = ResultEditRoute::FunctionAsker;
     static void setFunctionAsker(FunctionAsker asker);
     // The entries the jump dialog is confirmed with instead of being shown; for tests.
     static std::optional<std::pair<int, int>> &gotoAnswer();
@@ -143,20 +117,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The command classes show their messages and redraw after edits through the view.
+    friend class ResultEditRoute;
+    friend class ResultGridCommands;
+
     void addPage(QWidget *page, const QString &caption, bool isMessage);
     void rebuildIndexLists();
     void showSelected(int index);
     void status(int pane, const QString &text);
     int box(const QString &text, int icon, int buttons = 0x400 /* Ok */);
-    // Runs an editing command on the grid in front and shows what it says.
-    // after receives the grid state as the command left it.
-    void runEdit(const std::function<void(ResultEditCommands &)> &command,
-                 ResultGridState *after = nullptr);
     void afterEdit(CResultGrid *grid, bool rowsChanged);
-    void CustomSortCommand();
-    void ItemSizeCommand(bool columns);
-    void OpenFindDialog(bool replace);
-    void SetDataCommand();
 
     QTabBar *m_tabs;
     QStackedWidget *m_stack;
@@ -166,8 +136,6 @@ private:
     int m_total = 0;
     StatusSink m_status;
     bool m_removing = false;
-    CFillRunner *m_fill; // the fill settings of this view and its running fill
-    ResultFind::Options m_find;
-    QPointer<CDlgGridFind> m_findDialog;
-    bool m_sizeIncludesHidden = true; // the size dialog's check box, remembered
+    std::unique_ptr<ResultGridCommands> m_gridCommands;
+    std::unique_ptr<ResultEditRoute> m_editRoute;
 };
