@@ -1,10 +1,9 @@
 #include "CMainFrame.h"
 
 #include "BarLayout.h"
-#include "CAboutDlg.h"
 #include "FileListBar.h"
 #include "MainFrameBars.h"
-#include "OptionsDialog.h"
+#include "MainFrameDialogs.h"
 #include "SchemaDocks.h"
 #include "ScriptOpener.h"
 #include "WindowPlacement.h"
@@ -22,16 +21,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
@@ -46,6 +41,7 @@ CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     , m_store(store)
     , m_barLayout(std::make_unique<BarLayout>(this))
     , m_scripts(std::make_unique<ScriptOpener>(*this))
+    , m_dialogs(std::make_unique<MainFrameDialogs>(this))
 {
     setObjectName(QStringLiteral("MainFrame"));
     // The area adds " - [title]" of a maximised query window to this title itself.
@@ -89,10 +85,6 @@ CMainFrame::~CMainFrame()
     // Saved already when the window closed, while floating panels were still shown.
     if (!m_barLayoutSaved)
         saveBarLayout();
-    if (m_helpProcess && m_helpProcess->state() != QProcess::NotRunning) {
-        m_helpProcess->terminate();
-        m_helpProcess->waitForFinished(1000);
-    }
 }
 
 void CMainFrame::setConnectionServices(ConnectionServices services)
@@ -654,48 +646,27 @@ void CMainFrame::setMessageText(const QString &text)
 
 void CMainFrame::showOptions()
 {
-    OptionsDialog dialog(this);
-    dialog.exec();
+    m_dialogs->showOptions();
 }
 
 void CMainFrame::showAbout()
 {
-    CAboutDlg dialog(this);
-    dialog.exec();
+    m_dialogs->showAbout();
 }
 
 QString CMainFrame::helpPath() const
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qorvane.html"));
+    return m_dialogs->helpPath();
 }
 
 QString CMainFrame::helpErrorText(const QString &path, const QString &platformText)
 {
-    return QStringLiteral("%1%2").arg(path + QStringLiteral("を開くときにエラーが発生しました：　　　\n\n"),
-                                      platformText);
+    return MainFrameDialogs::helpErrorText(path, platformText);
 }
 
 void CMainFrame::openHelp()
 {
-    const QString path = helpPath();
-    QString error;
-    if (!QFileInfo::exists(path)) {
-        error = QStringLiteral("指定されたファイルが見つかりません。");
-    } else {
-        if (m_helpProcess && m_helpProcess->state() != QProcess::NotRunning)
-            m_helpProcess->terminate();
-        auto *process = new QProcess(this);
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        process->start(QStringLiteral("xdg-open"), {path});
-        if (!process->waitForStarted(3000)) {
-            error = process->errorString();
-            process->deleteLater();
-        } else {
-            m_helpProcess = process;
-        }
-    }
-    if (!error.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Qorvane"), helpErrorText(path, error));
+    m_dialogs->openHelp();
 }
 
 // ---- placement and layout ---------------------------------------------------------------

@@ -13,6 +13,7 @@ class BarLayout;
 class CADODatabase;
 class FileListBar;
 class MainFrameBars;
+class MainFrameDialogs;
 class SchemaDocks;
 class ScriptOpener;
 class CChildFrame;
@@ -22,7 +23,6 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QProcess;
 class QTabBar;
 class SettingsStore;
 
@@ -155,9 +155,9 @@ private:
     std::unique_ptr<FileListBar> m_fileListBar;
     std::unique_ptr<SchemaDocks> m_schemaDocks;
     std::unique_ptr<ScriptOpener> m_scripts;
+    std::unique_ptr<MainFrameDialogs> m_dialogs;
     bool m_closingAll = false;
     bool m_closeRunning = false; // inside close all or disconnect
-    QPointer<QProcess> m_helpProcess;
     QPointer<CChildFrame> m_lastActive;
     QHash<QObject *, CADODatabase *> m_sessions; // each window's session, kept for its closing
     std::function<void(QWidget *)> m_formatterOptions;
