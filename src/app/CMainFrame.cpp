@@ -4,9 +4,9 @@
 #include "FileListBar.h"
 #include "MainFrameBars.h"
 #include "MainFrameDialogs.h"
+#include "MainFramePlacement.h"
 #include "SchemaDocks.h"
 #include "ScriptOpener.h"
-#include "WindowPlacement.h"
 #include "platform/AppSettings.h"
 #include "platform/SettingsStore.h"
 #include "editor/CQryView.h"
@@ -22,15 +22,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -311,10 +308,10 @@ void CMainFrame::runCommand(int id)
         CResultView::GridFontCommand(this);
         break;
     case Cmd::ViewDatabasePanel:
-        togglePanel(m_schemaDocks->databaseDock());
+        m_barLayout->togglePanel(m_schemaDocks->databaseDock());
         break;
     case Cmd::ViewObjectPanel:
-        togglePanel(m_schemaDocks->objectDock());
+        m_barLayout->togglePanel(m_schemaDocks->objectDock());
         break;
     case Cmd::ViewToolBar:
         m_bars->mainBar()->setVisible(!m_bars->mainBar()->isVisible());
@@ -673,43 +670,12 @@ void CMainFrame::openHelp()
 
 void CMainFrame::restorePlacementAndShow()
 {
-    const auto placement = WindowPlacement::parse(AppSettings::instance().windowPos);
-    // A placement stored on another set of screens is brought onto the present ones.
-    QList<QRect> screens;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        screens.append(primary->availableGeometry());
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen())
-            screens.append(screen->availableGeometry());
-    }
-    const std::optional<QRect> fitted = placement
-                                            ? WindowPlacement::fitToScreens(placement->normal,
-                                                                            screens)
-                                            : std::nullopt;
-    if (fitted) {
-        setGeometry(*fitted);
-        if (placement->showState == WindowPlacement::Maximized
-            || (placement->flags & WindowPlacement::RestoreToMaximized))
-            showMaximized();
-        else
-            show();
-        return;
-    }
-    // Without a usable placement the window is centred on the screen.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize size = this->size().boundedTo(area.size());
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
-    }
-    show();
+    MainFramePlacement::restoreAndShow(*this);
 }
 
 QString CMainFrame::placementText() const
 {
-    const auto placement = WindowPlacement::forWindow(isMaximized(), isMinimized(),
-                                                      normalGeometry().isValid() ? normalGeometry()
-                                                                                 : geometry());
-    return placement ? placement->format() : QString();
+    return MainFramePlacement::text(*this);
 }
 
 void CMainFrame::saveBarLayout()
@@ -722,18 +688,6 @@ void CMainFrame::restoreBarLayout()
 {
     if (m_store)
         m_barLayout->restore(*m_store);
-}
-
-void CMainFrame::togglePanel(QDockWidget *panel)
-{
-    // A panel shown again takes the size it had when it was hidden.
-    if (panel->isVisible()) {
-        m_barLayout->rememberSize(panel);
-        panel->hide();
-    } else {
-        panel->show();
-        m_barLayout->applySavedSize(panel);
-    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event)

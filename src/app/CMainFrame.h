@@ -139,7 +139,6 @@ private:
     void updateConnectionPane();
     void saveBarLayout();
     void restoreBarLayout();
-    void togglePanel(QDockWidget *panel);
     QString titleFor(CChildFrame *frame);
     int connectionCount() const;
     // Asks the window to close; true when it closed.
