@@ -28,10 +28,8 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QWheelEvent>
 
 CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     : QMainWindow(parent)

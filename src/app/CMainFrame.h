@@ -23,7 +23,6 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QTabBar;
 class SettingsStore;
 
 // The main window: the query windows in a multiple-document area, the bars, the status bar
