@@ -28,7 +28,8 @@ class SettingsStore;
 // The main window: the query windows in a multiple-document area, the bars, the status bar
 // with its five panes, the menus, and the commands the main window carries out itself.
 // Every command is routed to the active query window, then its focused pane, then here.
-// UI thread only.
+// The actions, bars and menus are built by MainFrameBars, the panels by FileListBar and
+// SchemaDocks, the dialogs and help by MainFrameDialogs. UI thread only.
 class CMainFrame : public QMainWindow, public CommandTarget
 {
     Q_OBJECT
