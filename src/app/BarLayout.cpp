@@ -158,6 +158,18 @@ void BarLayout::applySavedSize(QDockWidget *panel)
     m_window->resizeDocks({panel}, {size.height()}, Qt::Vertical);
 }
 
+void BarLayout::togglePanel(QDockWidget *panel)
+{
+    // A panel shown again takes the size it had when it was hidden.
+    if (panel->isVisible()) {
+        rememberSize(panel);
+        panel->hide();
+    } else {
+        panel->show();
+        applySavedSize(panel);
+    }
+}
+
 void BarLayout::save(SettingsStore &store)
 {
     // The whole group is written anew: an older layout value and the sections of bars that

@@ -42,6 +42,8 @@ public:
     // shown again).
     void rememberSize(const QDockWidget *panel);
     void applySavedSize(QDockWidget *panel);
+    // Hides a shown panel, remembering its size, or shows a hidden one at that size.
+    void togglePanel(QDockWidget *panel);
     // The smallest size a stored size is raised to.
     QSize minimumSize(const QDockWidget *panel) const;
 

@@ -1,13 +1,12 @@
 #include "CMainFrame.h"
 
 #include "BarLayout.h"
-#include "CAboutDlg.h"
-#include "CommandTable.h"
 #include "FileListBar.h"
-#include "OptionsDialog.h"
+#include "MainFrameBars.h"
+#include "MainFrameDialogs.h"
+#include "MainFramePlacement.h"
 #include "SchemaDocks.h"
 #include "ScriptOpener.h"
-#include "WindowPlacement.h"
 #include "platform/AppSettings.h"
 #include "platform/SettingsStore.h"
 #include "editor/CQryView.h"
@@ -22,33 +21,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
 #include <QDockWidget>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
-#include <QWheelEvent>
 
 CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     : QMainWindow(parent)
     , m_store(store)
     , m_barLayout(std::make_unique<BarLayout>(this))
     , m_scripts(std::make_unique<ScriptOpener>(*this))
+    , m_dialogs(std::make_unique<MainFrameDialogs>(this))
 {
     setObjectName(QStringLiteral("MainFrame"));
     // The area adds " - [title]" of a maximised query window to this title itself.
@@ -67,10 +55,10 @@ CMainFrame::CMainFrame(SettingsStore *store, QWidget *parent)
     // The close questions of a query window offer "すべていいえ(&A)" while several close.
     CQorvaneDoc::setClosingAllQuery([this] { return m_closingAll; });
 
-    createActions();
-    createBars();
+    m_bars = std::make_unique<MainFrameBars>(*this, *m_barLayout);
+    m_fileListBar = std::make_unique<FileListBar>(*this, *m_barLayout);
     m_schemaDocks = std::make_unique<SchemaDocks>(*this, *m_barLayout);
-    createStatusBar();
+    m_bars->createStatusBar();
     rebuildMenus();
     restoreBarLayout();
 
@@ -92,10 +80,6 @@ CMainFrame::~CMainFrame()
     // Saved already when the window closed, while floating panels were still shown.
     if (!m_barLayoutSaved)
         saveBarLayout();
-    if (m_helpProcess && m_helpProcess->state() != QProcess::NotRunning) {
-        m_helpProcess->terminate();
-        m_helpProcess->waitForFinished(1000);
-    }
 }
 
 void CMainFrame::setConnectionServices(ConnectionServices services)
@@ -103,243 +87,14 @@ void CMainFrame::setConnectionServices(ConnectionServices services)
     m_services = std::move(services);
 }
 
-// ---- actions, bars, menus ------------------------------------------------------------
-
-void CMainFrame::createActions()
+QAction *CMainFrame::action(int id) const
 {
-    for (const CommandInfo &info : CommandTable::all()) {
-        auto *action = new QAction(info.label, this);
-        action->setData(info.id);
-        if (!info.key.isEmpty()) {
-            action->setShortcut(info.key);
-            action->setShortcutContext(Qt::WindowShortcut);
-        }
-        action->setStatusTip(info.statusText());
-        action->setToolTip(info.toolTip());
-        action->setIcon(AppIcons::forCommand(info.id));
-        action->setIconVisibleInMenu(!action->icon().isNull());
-        const int id = info.id;
-        connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
-        addAction(action); // shortcuts work whichever menu bar is shown
-        m_actions.insert(id, action);
-    }
-    for (int id : {int(Cmd::ViewToolBar), int(Cmd::ViewDataSetBar), int(Cmd::ViewFileList),
-                   int(Cmd::ViewStatusBar), int(Cmd::ViewDatabasePanel), int(Cmd::ViewObjectPanel)})
-        m_actions.value(id)->setCheckable(true);
-}
-
-void CMainFrame::createBars()
-{
-    m_mainBar = addToolBar(QStringLiteral("標準"));
-    m_mainBar->setObjectName(QStringLiteral("MainToolBar"));
-    m_mainBar->setIconSize(QSize(16, 16));
-    const QList<int> mainButtons = {Cmd::Connect, Cmd::NewQuery, 0, Cmd::CloseQuery,
-                                    Cmd::Disconnect, Cmd::CloseAll, 0, Cmd::ViewDatabasePanel,
-                                    Cmd::ViewObjectPanel, 0, Cmd::EditUndo, Cmd::EditRedo, 0,
-                                    Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, 0, Cmd::EditFind,
-                                    Cmd::EditReplace, 0, Cmd::FieldSearch};
-    for (int id : mainButtons) {
-        if (id == 0)
-            m_mainBar->addSeparator();
-        else
-            m_mainBar->addAction(m_actions.value(id));
-    }
-    // The field-search button opens the object-list menu from its arrow.
-    auto *objectMenu = new QMenu(QStringLiteral("オブジェクトリスト"), this);
-    objectMenu->addAction(m_actions.value(Cmd::FieldSearch));
-    objectMenu->addSeparator();
-    for (int id : {Cmd::TableList, Cmd::FieldList, Cmd::ProcedureList, Cmd::ObjectList})
-        objectMenu->addAction(m_actions.value(id));
-    if (auto *button = qobject_cast<QToolButton *>(
-            m_mainBar->widgetForAction(m_actions.value(Cmd::FieldSearch)))) {
-        button->setMenu(objectMenu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
-
-    m_barLayout->addToolBar(m_mainBar, Cmd::ViewToolBar);
-
-    m_dataSetBar = addToolBar(QStringLiteral("ﾃﾞｰﾀｾｯﾄ"));
-    m_dataSetBar->setObjectName(QStringLiteral("RsvViewToolBar"));
-    m_barLayout->addToolBar(m_dataSetBar, Cmd::ViewDataSetBar);
-    m_dataSetBar->setIconSize(QSize(16, 16));
-    const QList<int> dataButtons = {Cmd::Format, Cmd::ParamSubstitute, 0, Cmd::Execute,
-                                    Cmd::Cancel, Cmd::Commit, Cmd::Rollback, 0,
-                                    Cmd::SortAscending, Cmd::SortDescending, Cmd::SortRowNumber,
-                                    Cmd::SortCustom, 0, Cmd::CopyHeader, Cmd::CopyHtml,
-                                    Cmd::ColumnWidth, Cmd::SelectRowsByKey, 0, Cmd::OtherDataSet,
-                                    Cmd::AddRow, Cmd::DeleteRows, Cmd::WriteChanges,
-                                    Cmd::ChangesSql};
-    for (int id : dataButtons) {
-        if (id == 0)
-            m_dataSetBar->addSeparator();
-        else
-            m_dataSetBar->addAction(m_actions.value(id));
-    }
-    const auto addDropDown = [this](int id, const QString &name, const QList<int> &ids) {
-        auto *menu = new QMenu(name, this);
-        menu->setObjectName(name);
-        for (int item : ids)
-            menu->addAction(m_actions.value(item));
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
-        if (auto *button = qobject_cast<QToolButton *>(
-                m_dataSetBar->widgetForAction(m_actions.value(id)))) {
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-    };
-    addDropDown(Cmd::ColumnWidth, QStringLiteral("DATA_DISP"),
-                {Cmd::ColumnWidth, Cmd::HideColumns, Cmd::ShowColumns, Cmd::RowHeight,
-                 Cmd::HideRows, Cmd::ShowRows, Cmd::ShowAll});
-    addDropDown(Cmd::SelectRowsByKey, QStringLiteral("SQL_FROM_DATA"),
-                {Cmd::SelectRowsByKey, Cmd::SelectRowsByItems, Cmd::SelectColumnsByKey,
-                 Cmd::SelectColumnsByItems, Cmd::SqlInsert, Cmd::SqlUpdate, Cmd::SqlDelete});
-    addDropDown(Cmd::OtherDataSet, QStringLiteral("BATCH_DATASET"),
-                {Cmd::SetCurrentDate, Cmd::SetCurrentTime, Cmd::SetCurrentDateTime,
-                 Cmd::SetExcluded, Cmd::ClearExcluded, Cmd::SetFunction, Cmd::ClearFunction,
-                 Cmd::SetNull, Cmd::OtherDataSet});
-
-    m_fileListBar = std::make_unique<FileListBar>(*this, *m_barLayout);
-}
-
-void CMainFrame::createStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    m_panes[0] = new QLabel(bar);
-    bar->addWidget(m_panes[0], 1);
-    m_panes[1] = new QLabel(bar);
-    m_panes[1]->setFixedWidth(150);
-    bar->addPermanentWidget(m_panes[1]);
-    const char *indicators[3] = {"CAP", "NUM", "SCRL"};
-    for (int i = 0; i < 3; ++i) {
-        m_panes[2 + i] = new QLabel(QString::fromLatin1(indicators[i]), bar);
-        m_panes[2 + i]->setAlignment(Qt::AlignCenter);
-        m_panes[2 + i]->setMinimumWidth(36);
-        m_panes[2 + i]->setEnabled(false);
-        bar->addPermanentWidget(m_panes[2 + i]);
-    }
-    // Prompts of the hovered command go to pane 0.
-    connect(bar, &QStatusBar::messageChanged, this, [this](const QString &message) {
-        if (message.isEmpty())
-            m_panes[0]->setVisible(true);
-    });
-}
-
-QMenu *CMainFrame::addMenuOf(QMenu *menu, const QList<int> &ids)
-{
-    for (int id : ids) {
-        if (id == 0)
-            menu->addSeparator();
-        else
-            menu->addAction(m_actions.value(id));
-    }
-    return menu;
-}
-
-void CMainFrame::showResultGridMenu(const QPoint &globalPos)
-{
-    QMenu menu(this);
-    addMenuOf(menu.addMenu(QStringLiteral("並べ替え(A)")),
-              {Cmd::SortAscending, Cmd::SortDescending, Cmd::SortRowNumber, Cmd::SortCustom});
-    addMenuOf(menu.addMenu(QStringLiteral("データ表示")),
-              {Cmd::ColumnWidth, Cmd::HideColumns, Cmd::ShowColumns, 0, Cmd::RowHeight,
-               Cmd::HideRows, Cmd::ShowRows, 0, Cmd::ShowAll});
-    addMenuOf(&menu, {0, Cmd::EditCopy, Cmd::CopyHeader, Cmd::CopyHtml, Cmd::EditPaste});
-    addMenuOf(menu.addMenu(QStringLiteral("その他編集(&E)")),
-              {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditFind, Cmd::EditFindPrevious,
-               Cmd::EditFindNext, Cmd::EditReplace, Cmd::EditJump});
-    menu.addSeparator();
-    addMenuOf(menu.addMenu(QStringLiteral("データからSQL文作成")),
-              {Cmd::SelectRowsByKey, Cmd::SelectRowsByItems, Cmd::SelectColumnsByKey,
-               Cmd::SelectColumnsByItems, 0, Cmd::SqlInsert, Cmd::SqlUpdate, Cmd::SqlDelete});
-    addMenuOf(menu.addMenu(QStringLiteral("一括データセット")),
-              {Cmd::SetCurrentDate, Cmd::SetCurrentTime, Cmd::SetCurrentDateTime, 0,
-               Cmd::SetExcluded, Cmd::ClearExcluded, 0, Cmd::SetFunction, Cmd::ClearFunction, 0,
-               Cmd::SetNull, 0, Cmd::OtherDataSet});
-    addMenuOf(&menu, {0, Cmd::AddRow, Cmd::DeleteRows, 0, Cmd::WriteChanges, Cmd::ChangesSql, 0});
-    addMenuOf(menu.addMenu(QStringLiteral("データをファイルへ出力")),
-              {Cmd::ExportFixed, Cmd::ExportTab, Cmd::ExportCsv, Cmd::ExportInsert});
-    addMenuOf(&menu, {0, Cmd::GridFont, 0});
-    addMenuOf(menu.addMenu(QStringLiteral("印刷機能")),
-              {Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePrintSetup});
-    updateCommandStates();
-    menu.exec(globalPos);
+    return m_bars->action(id);
 }
 
 void CMainFrame::rebuildMenus()
 {
-    const bool full = m_windows.count() > 0;
-    if (m_menusBuilt && full == m_fullMenu)
-        return;
-    m_menusBuilt = true;
-    m_fullMenu = full;
-    menuBar()->clear();
-    if (full)
-        buildFullMenu();
-    else
-        buildSmallMenu();
-    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates,
-                Qt::UniqueConnection);
-}
-
-void CMainFrame::buildSmallMenu()
-{
-    QMenuBar *bar = menuBar();
-    addMenuOf(bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)")),
-              {Cmd::Connect, Cmd::FileOpen, 0, Cmd::FilePrintSetup, 0, Cmd::FileMru1, Cmd::FileMru2,
-               Cmd::FileMru3, Cmd::FileMru4, 0, Cmd::AppExit});
-    addMenuOf(bar->addMenu(QStringLiteral("表示(&V)")), {Cmd::ViewToolBar, Cmd::ViewStatusBar});
-    addMenuOf(bar->addMenu(QStringLiteral("ツール(&T)")), {Cmd::Options});
-    addMenuOf(bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)")), {Cmd::HelpContents, 0, Cmd::About});
-}
-
-void CMainFrame::buildFullMenu()
-{
-    QMenuBar *bar = menuBar();
-    addMenuOf(bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)")),
-              {Cmd::Connect, Cmd::Disconnect, Cmd::CloseAll, 0, Cmd::NewQuery, Cmd::FileOpen,
-               Cmd::CloseQuery, 0, Cmd::FileSave, Cmd::FileSaveAs, 0, Cmd::RenameTab, 0,
-               Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePrintSetup, 0, Cmd::FileMru1, Cmd::FileMru2,
-               Cmd::FileMru3, Cmd::FileMru4, 0, Cmd::AppExit});
-    addMenuOf(bar->addMenu(QStringLiteral("編集(&E)")),
-              {Cmd::EditUndo, Cmd::EditRedo, 0, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste,
-               Cmd::EditSelectAll, 0, Cmd::EditFind, Cmd::EditFindPrevious, Cmd::EditFindNext,
-               Cmd::EditReplace, Cmd::EditJump});
-    addMenuOf(bar->addMenu(QStringLiteral("表示(&V)")),
-              {Cmd::ViewToolBar, Cmd::ViewDataSetBar, Cmd::ViewFileList, Cmd::ViewStatusBar});
-
-    QMenu *query = bar->addMenu(QStringLiteral("クエリ"));
-    addMenuOf(query->addMenu(QStringLiteral("データベースオブジェクト")),
-              {Cmd::TableList, Cmd::FieldList, Cmd::ProcedureList, Cmd::ObjectList, 0,
-               Cmd::FieldSearch});
-    query->addSeparator();
-    addMenuOf(query, {Cmd::Execute, Cmd::Cancel, 0, Cmd::Commit, Cmd::Rollback, 0, Cmd::Format,
-                      Cmd::FormatOptions, 0, Cmd::ParamSubstitute, 0, Cmd::EditorFont});
-
-    QMenu *record = bar->addMenu(QStringLiteral("レコード(&R)"));
-    addMenuOf(record, {Cmd::SortAscending, Cmd::SortDescending, Cmd::SortRowNumber,
-                       Cmd::SortCustom, 0});
-    addMenuOf(record->addMenu(QStringLiteral("データ表示")),
-              {Cmd::ColumnWidth, Cmd::HideColumns, Cmd::ShowColumns, 0, Cmd::RowHeight,
-               Cmd::HideRows, Cmd::ShowRows, 0, Cmd::ShowAll});
-    addMenuOf(record, {0, Cmd::CopyHeader, Cmd::CopyHtml, 0});
-    addMenuOf(record->addMenu(QStringLiteral("SQL(&Select)文作成")),
-              {Cmd::SelectRowsByKey, Cmd::SelectRowsByItems, Cmd::SelectColumnsByKey,
-               Cmd::SelectColumnsByItems});
-    addMenuOf(record, {Cmd::SqlInsert, Cmd::SqlUpdate, Cmd::SqlDelete, 0});
-    addMenuOf(record->addMenu(QStringLiteral("一括データセット")),
-              {Cmd::SetCurrentDate, Cmd::SetCurrentTime, Cmd::SetCurrentDateTime, 0,
-               Cmd::SetExcluded, Cmd::ClearExcluded, 0, Cmd::SetFunction, Cmd::ClearFunction, 0,
-               Cmd::SetNull, 0, Cmd::OtherDataSet});
-    addMenuOf(record, {0, Cmd::AddRow, Cmd::DeleteRows, 0, Cmd::WriteChanges, Cmd::ChangesSql, 0});
-    addMenuOf(record->addMenu(QStringLiteral("データをファイルへ出力")),
-              {Cmd::ExportFixed, Cmd::ExportTab, Cmd::ExportCsv, Cmd::ExportInsert});
-    addMenuOf(record, {0, Cmd::GridFont});
-
-    addMenuOf(bar->addMenu(QStringLiteral("ツール(&T)")), {Cmd::Options});
-    addMenuOf(bar->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)")),
-              {Cmd::WindowCascade, Cmd::WindowTile, Cmd::WindowArrange});
-    addMenuOf(bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)")), {Cmd::HelpContents, 0, Cmd::About});
+    m_bars->rebuildMenus(m_windows.count() > 0);
 }
 
 // ---- routing --------------------------------------------------------------------------
@@ -393,7 +148,8 @@ void CMainFrame::updateCommandStates()
     // a close command is still asking its windows (their questions run modal loops).
     if (!m_closeRunning)
         m_closingAll = false;
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+    const QHash<int, QAction *> &actions = m_bars->actions();
+    for (auto it = actions.cbegin(); it != actions.cend(); ++it) {
         const CommandTarget::State state = routedState(it.key());
         QAction *action = it.value();
         if (action->isEnabled() != state.enabled)
@@ -481,11 +237,11 @@ CommandTarget::State CMainFrame::commandState(int id) const
         break;
     case Cmd::ViewToolBar:
         s.checkable = true;
-        s.checked = m_mainBar->isVisible();
+        s.checked = m_bars->mainBar()->isVisible();
         break;
     case Cmd::ViewDataSetBar:
         s.checkable = true;
-        s.checked = m_dataSetBar->isVisible();
+        s.checked = m_bars->dataSetBar()->isVisible();
         break;
     case Cmd::ViewFileList:
         s.checkable = true;
@@ -550,16 +306,16 @@ void CMainFrame::runCommand(int id)
         CResultView::GridFontCommand(this);
         break;
     case Cmd::ViewDatabasePanel:
-        togglePanel(m_schemaDocks->databaseDock());
+        m_barLayout->togglePanel(m_schemaDocks->databaseDock());
         break;
     case Cmd::ViewObjectPanel:
-        togglePanel(m_schemaDocks->objectDock());
+        m_barLayout->togglePanel(m_schemaDocks->objectDock());
         break;
     case Cmd::ViewToolBar:
-        m_mainBar->setVisible(!m_mainBar->isVisible());
+        m_bars->mainBar()->setVisible(!m_bars->mainBar()->isVisible());
         break;
     case Cmd::ViewDataSetBar:
-        m_dataSetBar->setVisible(!m_dataSetBar->isVisible());
+        m_bars->dataSetBar()->setVisible(!m_bars->dataSetBar()->isVisible());
         break;
     case Cmd::ViewFileList:
         m_fileListBar->dock()->setVisible(!m_fileListBar->dock()->isVisible());
@@ -673,7 +429,7 @@ CChildFrame *CMainFrame::openQueryWindow(CADODatabase *session, const QString &p
     frame->editor()->setRouteEnabledProvider(
         [this](int id) { return routedState(id).enabled; });
     connect(frame->resultView(), &CResultView::gridContextMenuRequested, this,
-            [this](const QPoint &pos) { showResultGridMenu(pos); });
+            [this](const QPoint &pos) { m_bars->showResultGridMenu(pos); });
     // Script files dropped on the editor open windows of their own on the same connection.
     connect(frame->editor(), &CQryView::filesDropped, this,
             [this, frame](const QStringList &paths) { m_scripts->openDroppedFiles(frame, paths); });
@@ -821,8 +577,8 @@ void CMainFrame::disconnectActive()
     // that stayed open asks again rather than dropping its changes unasked.
     CQorvaneDoc::ClearNoToAll();
     updateConnectionPane();
-    m_panes[0]->clear();
-    m_panes[1]->clear();
+    statusPane(0)->clear();
+    statusPane(1)->clear();
     m_windows.resetUnconnectedCounterIfEmpty();
     if (m_windows.count() > 0)
         updateConnectionPane();
@@ -846,8 +602,8 @@ void CMainFrame::closeAll()
     }
     m_closingAll = false;
     CQorvaneDoc::ClearNoToAll();
-    m_panes[0]->clear();
-    m_panes[1]->clear();
+    statusPane(0)->clear();
+    statusPane(1)->clear();
     m_windows.resetUnconnectedCounterIfEmpty();
     if (m_windows.count() > 0)
         updateConnectionPane();
@@ -861,9 +617,9 @@ void CMainFrame::syncFileList()
 void CMainFrame::updateConnectionPane()
 {
     if (m_windows.count() > 0)
-        m_panes[1]->setText(QStringLiteral("接続数: %1").arg(connectionCount()));
+        statusPane(1)->setText(QStringLiteral("接続数: %1").arg(connectionCount()));
     else
-        m_panes[1]->clear();
+        statusPane(1)->clear();
 }
 
 CTabFilelist *CMainFrame::fileList() const
@@ -873,103 +629,51 @@ CTabFilelist *CMainFrame::fileList() const
 
 QLabel *CMainFrame::statusPane(int index) const
 {
-    return index >= 0 && index < 5 ? m_panes[index] : nullptr;
+    return m_bars->pane(index);
 }
 
 void CMainFrame::setMessageText(const QString &text)
 {
-    m_panes[0]->setText(text);
+    statusPane(0)->setText(text);
 }
 
 // ---- dialogs, help --------------------------------------------------------------------
 
 void CMainFrame::showOptions()
 {
-    OptionsDialog dialog(this);
-    dialog.exec();
+    m_dialogs->showOptions();
 }
 
 void CMainFrame::showAbout()
 {
-    CAboutDlg dialog(this);
-    dialog.exec();
+    m_dialogs->showAbout();
 }
 
 QString CMainFrame::helpPath() const
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qorvane.html"));
+    return m_dialogs->helpPath();
 }
 
 QString CMainFrame::helpErrorText(const QString &path, const QString &platformText)
 {
-    return QStringLiteral("%1%2").arg(path + QStringLiteral("を開くときにエラーが発生しました：　　　\n\n"),
-                                      platformText);
+    return MainFrameDialogs::helpErrorText(path, platformText);
 }
 
 void CMainFrame::openHelp()
 {
-    const QString path = helpPath();
-    QString error;
-    if (!QFileInfo::exists(path)) {
-        error = QStringLiteral("指定されたファイルが見つかりません。");
-    } else {
-        if (m_helpProcess && m_helpProcess->state() != QProcess::NotRunning)
-            m_helpProcess->terminate();
-        auto *process = new QProcess(this);
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        process->start(QStringLiteral("xdg-open"), {path});
-        if (!process->waitForStarted(3000)) {
-            error = process->errorString();
-            process->deleteLater();
-        } else {
-            m_helpProcess = process;
-        }
-    }
-    if (!error.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Qorvane"), helpErrorText(path, error));
+    m_dialogs->openHelp();
 }
 
 // ---- placement and layout ---------------------------------------------------------------
 
 void CMainFrame::restorePlacementAndShow()
 {
-    const auto placement = WindowPlacement::parse(AppSettings::instance().windowPos);
-    // A placement stored on another set of screens is brought onto the present ones.
-    QList<QRect> screens;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        screens.append(primary->availableGeometry());
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen())
-            screens.append(screen->availableGeometry());
-    }
-    const std::optional<QRect> fitted = placement
-                                            ? WindowPlacement::fitToScreens(placement->normal,
-                                                                            screens)
-                                            : std::nullopt;
-    if (fitted) {
-        setGeometry(*fitted);
-        if (placement->showState == WindowPlacement::Maximized
-            || (placement->flags & WindowPlacement::RestoreToMaximized))
-            showMaximized();
-        else
-            show();
-        return;
-    }
-    // Without a usable placement the window is centred on the screen.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize size = this->size().boundedTo(area.size());
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
-    }
-    show();
+    MainFramePlacement::restoreAndShow(*this);
 }
 
 QString CMainFrame::placementText() const
 {
-    const auto placement = WindowPlacement::forWindow(isMaximized(), isMinimized(),
-                                                      normalGeometry().isValid() ? normalGeometry()
-                                                                                 : geometry());
-    return placement ? placement->format() : QString();
+    return MainFramePlacement::text(*this);
 }
 
 void CMainFrame::saveBarLayout()
@@ -982,18 +686,6 @@ void CMainFrame::restoreBarLayout()
 {
     if (m_store)
         m_barLayout->restore(*m_store);
-}
-
-void CMainFrame::togglePanel(QDockWidget *panel)
-{
-    // A panel shown again takes the size it had when it was hidden.
-    if (panel->isVisible()) {
-        m_barLayout->rememberSize(panel);
-        panel->hide();
-    } else {
-        panel->show();
-        m_barLayout->applySavedSize(panel);
-    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event)

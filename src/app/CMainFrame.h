@@ -12,6 +12,8 @@
 class BarLayout;
 class CADODatabase;
 class FileListBar;
+class MainFrameBars;
+class MainFrameDialogs;
 class SchemaDocks;
 class ScriptOpener;
 class CChildFrame;
@@ -21,16 +23,13 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
-class QProcess;
-class QTabBar;
-class QToolBar;
 class SettingsStore;
 
 // The main window: the query windows in a multiple-document area, the bars, the status bar
 // with its five panes, the menus, and the commands the main window carries out itself.
 // Every command is routed to the active query window, then its focused pane, then here.
-// UI thread only.
+// The actions, bars and menus are built by MainFrameBars, the panels by FileListBar and
+// SchemaDocks, the dialogs and help by MainFrameDialogs. UI thread only.
 class CMainFrame : public QMainWindow, public CommandTarget
 {
     Q_OBJECT
@@ -82,7 +81,7 @@ public:
     bool routeCommand(int id);
     CommandTarget::State routedState(int id, bool *handled = nullptr) const;
     CTabFilelist *fileList() const;
-    QAction *action(int id) const { return m_actions.value(id); }
+    QAction *action(int id) const;
     // Re-evaluates every command's enabled and checked state (also done while idle).
     void updateCommandStates();
 
@@ -130,15 +129,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createActions();
-    void createBars();
-    void createStatusBar();
+    // The full menu while query windows are open, the small one otherwise.
     void rebuildMenus();
-    void buildSmallMenu();
-    void buildFullMenu();
-    // The result grid's context menu of the main window's own actions, for the focused grid.
-    void showResultGridMenu(const QPoint &globalPos);
-    QMenu *addMenuOf(QMenu *menu, const QList<int> &ids);
     void onSubWindowActivated(QMdiSubWindow *sub);
     void onQueryWindowDestroyed(QObject *frame);
     // Drops a closed window from the list and the registry, activating the next one.
@@ -147,7 +139,6 @@ private:
     void updateConnectionPane();
     void saveBarLayout();
     void restoreBarLayout();
-    void togglePanel(QDockWidget *panel);
     QString titleFor(CChildFrame *frame);
     int connectionCount() const;
     // Asks the window to close; true when it closed.
@@ -159,18 +150,13 @@ private:
     ConnectionServices m_services;
     QueryWindowList m_windows;
     QMdiArea *m_mdi = nullptr;
-    QHash<int, QAction *> m_actions;
-    QToolBar *m_mainBar = nullptr;
-    QToolBar *m_dataSetBar = nullptr;
+    std::unique_ptr<MainFrameBars> m_bars;
     std::unique_ptr<FileListBar> m_fileListBar;
     std::unique_ptr<SchemaDocks> m_schemaDocks;
     std::unique_ptr<ScriptOpener> m_scripts;
-    QLabel *m_panes[5] = {};
-    bool m_fullMenu = false;
-    bool m_menusBuilt = false;
+    std::unique_ptr<MainFrameDialogs> m_dialogs;
     bool m_closingAll = false;
     bool m_closeRunning = false; // inside close all or disconnect
-    QPointer<QProcess> m_helpProcess;
     QPointer<CChildFrame> m_lastActive;
     QHash<QObject *, CADODatabase *> m_sessions; // each window's session, kept for its closing
     std::function<void(QWidget *)> m_formatterOptions;
