@@ -1,6 +1,7 @@
 #include "CColorRichView.h"
 
 #include "CFindReplaceDialog.h"
+#include "DocumentLines.h"
 
 #include "platform/AppSettings.h"
 
@@ -27,13 +28,6 @@ bool isRedoKey(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Y
            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-QString toCrLf(const QString &text)
-{
-    QString out = text;
-    out.replace(u'\n', QLatin1String("\r\n"));
-    return out;
 }
 
 } // namespace
@@ -129,29 +123,9 @@ void CColorRichView::ApplyFont(const QFont &font)
 // ---------------------------------------------------------------------------------------------
 // Text and positions
 
-QString CColorRichView::toEditorBreaks(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            out.append(u'\n');
-            if (i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-        } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            out.append(u'\n');
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 QString CColorRichView::Text() const
 {
-    return toCrLf(m_text);
+    return CrLfPositions::toCrLf(m_text);
 }
 
 void CColorRichView::SetText(const QString &text)
@@ -202,28 +176,12 @@ QString CColorRichView::documentText(qsizetype start, qsizetype end) const
 
 qsizetype CColorRichView::toExternal(qsizetype position) const
 {
-    position = qBound<qsizetype>(0, position, m_text.size());
-    return position + document()->findBlock(int(position)).blockNumber();
+    return CrLfPositions::toExternal(DocumentLines(document()), position);
 }
 
 qsizetype CColorRichView::toDocument(qsizetype position) const
 {
-    if (position <= 0)
-        return 0;
-    // The last block whose CR LF start is at or before the position.
-    int low = 0;
-    int high = document()->blockCount() - 1;
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (document()->findBlockByNumber(mid).position() + mid <= position)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    const QTextBlock block = document()->findBlockByNumber(low);
-    const qsizetype inBlock = position - (block.position() + low);
-    // A position between CR and LF, or beyond the end, falls on the line's end.
-    return block.position() + qMin<qsizetype>(inBlock, block.length() - 1);
+    return CrLfPositions::toDocument(DocumentLines(document()), position);
 }
 
 qsizetype CColorRichView::lineStart(qsizetype position) const
@@ -259,7 +217,7 @@ void CColorRichView::SetSelection(qsizetype start, qsizetype end)
 QString CColorRichView::SelectedText() const
 {
     const QTextCursor cursor = textCursor();
-    return toCrLf(m_text.mid(cursor.selectionStart(),
+    return CrLfPositions::toCrLf(m_text.mid(cursor.selectionStart(),
                              cursor.selectionEnd() - cursor.selectionStart()));
 }
 
@@ -301,12 +259,7 @@ void CColorRichView::RecolourAll()
 
 qsizetype CColorRichView::crLfLength(qsizetype start, qsizetype end) const
 {
-    // Inside, a line break is one character; the rest of the program counts CR LF as two.
-    start = qMax<qsizetype>(0, start);
-    end = qMin(end, m_text.size());
-    if (start >= end)
-        return 0;
-    return (end - start) + QStringView(m_text).mid(start, end - start).count(u'\n');
+    return CrLfPositions::crLfLength(m_text, start, end);
 }
 
 void CColorRichView::Recolour(qsizetype start, qsizetype end)

@@ -2,6 +2,7 @@
 
 #include "CFindReplaceDialog.h"
 #include "CQryUndoFrame.h"
+#include "CrLfPositions.h"
 #include "SqlColourScanner.h"
 
 #include "platform/ColorRef.h"
@@ -69,7 +70,10 @@ public:
 
     // Line breaks of a text put into the editor: CR LF, lone CR, lone LF and the Unicode
     // line and paragraph separators each become one "\n".
-    static QString toEditorBreaks(const QString &text);
+    static QString toEditorBreaks(const QString &text)
+    {
+        return CrLfPositions::toEditorBreaks(text);
+    }
     // The length of a range of the text with each line break counted as CR LF.
     qsizetype crLfLength(qsizetype start, qsizetype end) const;
 
