@@ -1,6 +1,5 @@
 #include "CColorRichView.h"
 
-#include "CFindReplaceDialog.h"
 #include "DocumentLines.h"
 
 #include "platform/AppSettings.h"
@@ -10,7 +9,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -63,12 +61,7 @@ CColorRichView::CColorRichView(QWidget *parent) : QPlainTextEdit(parent)
             &CColorRichView::onContentsChanged);
 }
 
-CColorRichView::~CColorRichView()
-{
-    // The dialog is a child; make sure its signals cannot reach a half-destroyed editor.
-    if (m_findDialog)
-        m_findDialog->disconnect(this);
-}
+CColorRichView::~CColorRichView() = default;
 
 void CColorRichView::rebuildFormats()
 {
@@ -137,9 +130,7 @@ void CColorRichView::SetText(const QString &text)
     }
     m_text = documentText(0, document()->characterCount() - 1);
     m_pending.clear();
-    m_undoStack.clear();
-    m_redoStack.clear();
-    m_building.clear();
+    m_history.clear();
     m_changeKind = NoKind;
     RecolourAll();
     SetModified(false);
@@ -411,17 +402,7 @@ void CColorRichView::onContentsChange(int position, int removed, int added)
 
 void CColorRichView::completeChange(qsizetype start, const QString &before, const QString &after)
 {
-    const EditorChange change{start, start + before.size(), start, start + after.size(), before,
-                              after};
-    if (!m_replaceAllRunning) {
-        m_building.clear();
-        m_redoStack.clear();
-    }
-    m_building.changes.append(change);
-    if (!m_replaceAllRunning) {
-        m_undoStack.append(m_building);
-        m_building.clear();
-    }
+    m_history.record({start, start + before.size(), start, start + after.size(), before, after});
     Q_EMIT undoStateChanged();
 }
 
@@ -463,34 +444,22 @@ void CColorRichView::recolourAfterChange(qsizetype start, qsizetype end, int kin
 
 void CColorRichView::Undo()
 {
-    if (m_undoStack.isEmpty())
-        return;
-    QScopedValueRollback<bool> applying(m_applyingHistory, true);
-    const CQryUndoFrame step = m_undoStack.takeLast();
-    CQryUndoFrame reverse;
-    for (qsizetype i = step.changes.size() - 1; i >= 0; --i) {
-        const EditorChange &change = step.changes.at(i);
-        reverse.changes.append(change.reversed());
-        replaceRange(change.newStart, change.newEnd, change.textBefore, Typing);
-    }
-    m_redoStack.append(reverse);
-    Q_EMIT undoStateChanged();
+    replayHistory(false);
 }
 
 void CColorRichView::Redo()
 {
-    if (m_redoStack.isEmpty())
-        return;
+    replayHistory(true);
+}
+
+void CColorRichView::replayHistory(bool redo)
+{
     QScopedValueRollback<bool> applying(m_applyingHistory, true);
-    const CQryUndoFrame step = m_redoStack.takeLast();
-    CQryUndoFrame reverse;
-    for (qsizetype i = step.changes.size() - 1; i >= 0; --i) {
-        const EditorChange &change = step.changes.at(i);
-        reverse.changes.append(change.reversed());
-        replaceRange(change.newStart, change.newEnd, change.textBefore, Typing);
-    }
-    m_undoStack.append(reverse);
-    Q_EMIT undoStateChanged();
+    const auto replace = [this](qsizetype start, qsizetype end, const QString &text) {
+        replaceRange(start, end, text, Typing);
+    };
+    if (redo ? m_history.redo(replace) : m_history.undo(replace))
+        Q_EMIT undoStateChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -725,195 +694,14 @@ void CColorRichView::dropEvent(QDropEvent *event)
 // ---------------------------------------------------------------------------------------------
 // Find and replace
 
-void CColorRichView::showMessage(const QString &text)
-{
-    if (m_message) {
-        m_message(text);
-        return;
-    }
-    QMessageBox::information(this, QStringLiteral("Qorvane"), text, QMessageBox::Ok);
-}
-
-void CColorRichView::setFindOptions(const QString &findText, bool matchCase, bool wholeWord,
-                                    bool searchDown)
-{
-    m_findText = findText;
-    m_matchCase = matchCase;
-    m_wholeWord = wholeWord;
-    m_searchDown = searchDown;
-}
-
-bool CColorRichView::Search(bool wrap, bool skipSelection, bool message)
-{
-    const QString needle = toEditorBreaks(m_findText);
-    if (needle.isEmpty())
-        return false;
-    const Qt::CaseSensitivity cs = m_matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const qsizetype n = m_text.size();
-    const qsizetype length = needle.size();
-    const auto wholeWordAt = [&](qsizetype at) {
-        if (!m_wholeWord)
-            return true;
-        const bool left = at == 0 || isWordBreakChar(m_text.at(at - 1));
-        const bool right = at + length >= n || isWordBreakChar(m_text.at(at + length));
-        return left && right;
-    };
-    // First match starting in [from, to) that ends within the text.
-    const auto forward = [&](qsizetype from, qsizetype to) -> qsizetype {
-        qsizetype at = from;
-        while (at < to) {
-            at = m_text.indexOf(needle, at, cs);
-            if (at < 0 || at >= to)
-                return -1;
-            if (wholeWordAt(at))
-                return at;
-            ++at;
-        }
-        return -1;
-    };
-    // Last match ending at or before `to` and starting at or after `from`.
-    const auto backward = [&](qsizetype from, qsizetype to) -> qsizetype {
-        qsizetype at = to - length;
-        while (at >= from) {
-            at = m_text.lastIndexOf(needle, at, cs);
-            if (at < from)
-                return -1;
-            if (wholeWordAt(at))
-                return at;
-            --at;
-        }
-        return -1;
-    };
-
-    const QTextCursor cursor = textCursor();
-    const qsizetype selStart = cursor.selectionStart();
-    const qsizetype selEnd = cursor.selectionEnd();
-    qsizetype found = -1;
-    if (m_searchDown) {
-        const qsizetype from = skipSelection ? selEnd : selStart;
-        found = forward(from, n);
-        if (found < 0 && wrap)
-            found = forward(0, from);
-    } else {
-        const qsizetype from = skipSelection ? selStart : selEnd;
-        found = backward(0, from);
-        if (found < 0 && wrap)
-            found = backward(from, n);
-    }
-    if (found < 0) {
-        if (message)
-            showMessage(QStringLiteral("文字列  '%1'  が見つかりません").arg(m_findText));
-        return false;
-    }
-    QTextCursor select = textCursor();
-    select.setPosition(int(found));
-    select.setPosition(int(found + length), QTextCursor::KeepAnchor);
-    setTextCursor(select);
-    m_lastFoundStart = found;
-    m_lastFoundEnd = found + length;
-    return true;
-}
-
-void CColorRichView::FindNext()
-{
-    if (m_findText.isEmpty()) {
-        OpenFindDialog();
-        return;
-    }
-    m_searchDown = true;
-    Search(true, true, true);
-}
-
-void CColorRichView::FindPrevious()
-{
-    if (m_findText.isEmpty()) {
-        OpenFindDialog();
-        return;
-    }
-    m_searchDown = false;
-    Search(true, true, true);
-}
-
-void CColorRichView::ReplaceOne()
-{
-    if (!Search(true, false, true))
-        return;
-    ReplaceSelection(m_replaceText);
-    Search(true, true, false);
-}
-
 int CColorRichView::ReplaceAll()
 {
-    m_searchDown = true;
-    m_building.clear();
-    m_redoStack.clear();
-    m_replaceAllRunning = true;
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(0);
-    setTextCursor(cursor);
-    int count = 0;
-    if (Search(false, false, true)) {
-        while (Search(false, false, false)) {
-            ReplaceSelection(m_replaceText);
-            ++count;
-            Search(false, true, false);
-        }
-        showMessage(QStringLiteral(" %1 個のアイテムを置換しました。").arg(count));
-    }
-    m_replaceAllRunning = false;
-    if (!m_building.isEmpty())
-        m_undoStack.append(m_building);
-    m_building.clear();
+    // Every replacement joins one undo step.
+    m_history.beginGroup();
+    const int count = m_find.ReplaceAll();
+    m_history.endGroup();
     Q_EMIT undoStateChanged();
     return count;
-}
-
-void CColorRichView::OpenFindDialog()
-{
-    openFind(false);
-}
-
-void CColorRichView::OpenReplaceDialog()
-{
-    openFind(true);
-}
-
-void CColorRichView::takeDialogOptions()
-{
-    if (!m_findDialog)
-        return;
-    m_findText = m_findDialog->findText();
-    m_matchCase = m_findDialog->matchCase();
-    m_wholeWord = m_findDialog->wholeWord();
-}
-
-void CColorRichView::openFind(bool replace)
-{
-    if (m_findDialog)
-        return;
-    auto *dialog = new CFindReplaceDialog(replace, this);
-    const QString selected = SelectedText();
-    dialog->setFindText(selected.isEmpty() ? m_findText : selected);
-    dialog->setReplaceText(m_replaceText);
-    dialog->setOptions(m_matchCase, m_wholeWord, m_searchDown);
-    connect(dialog, &CFindReplaceDialog::findNextRequested, this, [this] {
-        takeDialogOptions();
-        m_searchDown = m_findDialog->searchDown();
-        Search(true, true, true);
-    });
-    connect(dialog, &CFindReplaceDialog::replaceRequested, this, [this] {
-        takeDialogOptions();
-        m_replaceText = m_findDialog->replaceText();
-        m_searchDown = m_findDialog->searchDown();
-        ReplaceOne();
-    });
-    connect(dialog, &CFindReplaceDialog::replaceAllRequested, this, [this] {
-        takeDialogOptions();
-        m_replaceText = m_findDialog->replaceText();
-        ReplaceAll();
-    });
-    m_findDialog = dialog;
-    dialog->show();
 }
 
 void CColorRichView::JumpToLine(int line)
