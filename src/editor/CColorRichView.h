@@ -2,6 +2,7 @@
 
 #include "CFindReplaceDialog.h"
 #include "CrLfPositions.h"
+#include "DocumentColours.h"
 #include "EditorFindReplace.h"
 #include "EditorUndoHistory.h"
 #include "SqlColourScanner.h"
@@ -9,7 +10,6 @@
 #include "platform/ColorRef.h"
 
 #include <QPlainTextEdit>
-#include <QTextCharFormat>
 
 class AppSettings;
 
@@ -54,7 +54,7 @@ public:
     void ApplyFont(const QFont &font);
 
     const SqlColourScanner &scanner() const { return m_scanner; }
-    ColorRef style(SqlColourScanner::Style style) const { return m_styles[style]; }
+    ColorRef style(SqlColourScanner::Style style) const { return m_colours.style(style); }
 
     // The whole text with CR LF line breaks.
     QString Text() const;
@@ -176,7 +176,6 @@ private:
     void replaceRange(qsizetype start, qsizetype end, const QString &text, int kind);
     void insertNewLine();
     void moveWord(bool forward, bool keepAnchor);
-    void rebuildFormats();
     QString documentText(qsizetype start, qsizetype end) const;
     qsizetype toDocument(qsizetype position) const;
     qsizetype toExternal(qsizetype position) const;
@@ -184,8 +183,7 @@ private:
     qsizetype lineEnd(qsizetype position) const;
 
     SqlColourScanner m_scanner;
-    ColorRef m_styles[SqlColourScanner::StyleCount];
-    QTextCharFormat m_formats[SqlColourScanner::StyleCount];
+    DocumentColours m_colours;
 
     // The document's text with "\n" between lines, kept in step with every change, so that a
     // change record has the text it replaced.
