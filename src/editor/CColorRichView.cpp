@@ -1,6 +1,7 @@
 #include "CColorRichView.h"
 
 #include "DocumentLines.h"
+#include "EditorWords.h"
 
 #include "platform/AppSettings.h"
 
@@ -468,38 +469,11 @@ void CColorRichView::insertNewLine()
     ensureCursorVisible();
 }
 
-bool CColorRichView::isWordBreakChar(QChar c) const
-{
-    return c == u'\n' || m_scanner.isWordBreak(c);
-}
-
 void CColorRichView::moveWord(bool forward, bool keepAnchor)
 {
     QTextCursor cursor = textCursor();
-    qsizetype p = cursor.position();
-    const qsizetype n = m_text.size();
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    if (forward) {
-        if (p < n && m_text.at(p) == u'\n') {
-            ++p;
-        } else if (p < n && !isWordBreakChar(m_text.at(p))) {
-            while (p < n && !isWordBreakChar(m_text.at(p)))
-                ++p;
-        } else if (p < n && !isBlank(m_text.at(p))) {
-            ++p;
-        }
-        while (p < n && isBlank(m_text.at(p)))
-            ++p;
-    } else {
-        while (p > 0 && isBlank(m_text.at(p - 1)))
-            --p;
-        if (p > 0 && m_text.at(p - 1) != u'\n' && !isWordBreakChar(m_text.at(p - 1))) {
-            while (p > 0 && !isWordBreakChar(m_text.at(p - 1)))
-                --p;
-        } else if (p > 0 && p == cursor.position()) {
-            --p;
-        }
-    }
+    const EditorWords words(m_text, m_scanner);
+    const qsizetype p = forward ? words.next(cursor.position()) : words.previous(cursor.position());
     cursor.setPosition(int(p), keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(cursor);
 }
@@ -511,12 +485,7 @@ void CColorRichView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const qsizetype p = cursorForPosition(event->position().toPoint()).position();
-    qsizetype start = p;
-    qsizetype end = p;
-    while (start > 0 && !isWordBreakChar(m_text.at(start - 1)))
-        --start;
-    while (end < m_text.size() && !isWordBreakChar(m_text.at(end)))
-        ++end;
+    const auto [start, end] = EditorWords(m_text, m_scanner).around(p);
     if (start == end) {
         QPlainTextEdit::mouseDoubleClickEvent(event);
         return;

@@ -137,8 +137,6 @@ public:
 
     // The text as the document holds it, one "\n" per line break (document positions).
     const QString &editorText() const { return m_text; }
-    // Whether a character ends an editor word: a line break or a word break of the scanner.
-    bool isWordBreakChar(QChar c) const;
 
     // Default text colour of the editor.
     static constexpr quint32 DefaultColour = 0x000000;

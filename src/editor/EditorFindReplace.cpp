@@ -3,6 +3,7 @@
 #include "CColorRichView.h"
 #include "CFindReplaceDialog.h"
 #include "CrLfPositions.h"
+#include "EditorWords.h"
 
 #include <QMessageBox>
 
@@ -39,13 +40,14 @@ bool EditorFindReplace::Search(bool wrap, bool skipSelection, bool message)
         return false;
     const Qt::CaseSensitivity cs = m_matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString &text = m_view->editorText();
+    const EditorWords words(text, m_view->scanner());
     const qsizetype n = text.size();
     const qsizetype length = needle.size();
     const auto wholeWordAt = [&](qsizetype at) {
         if (!m_wholeWord)
             return true;
-        const bool left = at == 0 || m_view->isWordBreakChar(text.at(at - 1));
-        const bool right = at + length >= n || m_view->isWordBreakChar(text.at(at + length));
+        const bool left = at == 0 || words.isBreak(text.at(at - 1));
+        const bool right = at + length >= n || words.isBreak(text.at(at + length));
         return left && right;
     };
     // First match starting in [from, to) that ends within the text.
