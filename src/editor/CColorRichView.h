@@ -23,6 +23,10 @@ class AppSettings;
 // change records and the search work on that. Colours live in the line layouts, not in the
 // document, so colouring is never an edit.
 //
+// The widget ties together parts that work on their own: CrLfPositions maps between the two
+// line-break models, DocumentColours lays the colours on the layouts, EditorUndoHistory keeps
+// the history, EditorFindReplace searches and replaces, and EditorWords finds word stops.
+//
 // All members are to be called from the UI thread only.
 class CColorRichView : public QPlainTextEdit
 {
