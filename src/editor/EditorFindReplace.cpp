@@ -108,21 +108,21 @@ bool EditorFindReplace::Search(bool wrap, bool skipSelection, bool message)
 
 void EditorFindReplace::FindNext()
 {
-    if (m_findText.isEmpty()) {
-        OpenFindDialog();
-        return;
-    }
-    m_searchDown = true;
-    Search(true, true, true);
+    findAgain(true);
 }
 
 void EditorFindReplace::FindPrevious()
+{
+    findAgain(false);
+}
+
+void EditorFindReplace::findAgain(bool down)
 {
     if (m_findText.isEmpty()) {
         OpenFindDialog();
         return;
     }
-    m_searchDown = false;
+    m_searchDown = down;
     Search(true, true, true);
 }
 

@@ -42,6 +42,8 @@ public:
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
 
 private:
+    // The next match in a direction, wrapping around; without a find text, the dialog opens.
+    void findAgain(bool down);
     void showMessage(const QString &text);
     void openFind(bool replace);
     void takeDialogOptions();
