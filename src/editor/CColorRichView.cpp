@@ -1,6 +1,7 @@
 #include "CColorRichView.h"
 
-#include "CFindReplaceDialog.h"
+#include "DocumentLines.h"
+#include "EditorWords.h"
 
 #include "platform/AppSettings.h"
 
@@ -9,17 +10,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QUrl>
 
 namespace {
 
-constexpr int StyleProperty = QTextFormat::UserProperty + 1;
 constexpr qsizetype MaxIndentRead = 2047;
 
 // Ctrl+Y redoes on every platform, beside the platform's own redo key.
@@ -27,13 +25,6 @@ bool isRedoKey(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Y
            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-QString toCrLf(const QString &text)
-{
-    QString out = text;
-    out.replace(u'\n', QLatin1String("\r\n"));
-    return out;
 }
 
 } // namespace
@@ -56,36 +47,12 @@ CColorRichView::CColorRichView(QWidget *parent) : QPlainTextEdit(parent)
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(Qt::black));
     setPalette(colours);
 
-    m_styles[SqlColourScanner::Keyword] = ColorRef(0xFF0000);
-    m_styles[SqlColourScanner::Constant] = ColorRef(0x808080);
-    m_styles[SqlColourScanner::Function] = ColorRef(0xFF00FF);
-    m_styles[SqlColourScanner::Comment] = ColorRef(0x008000);
-    m_styles[SqlColourScanner::Number] = ColorRef(0x0000FF);
-    m_styles[SqlColourScanner::String] = ColorRef(0x0000FF);
-    rebuildFormats();
-
     connect(document(), &QTextDocument::contentsChange, this, &CColorRichView::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this,
             &CColorRichView::onContentsChanged);
 }
 
-CColorRichView::~CColorRichView()
-{
-    // The dialog is a child; make sure its signals cannot reach a half-destroyed editor.
-    if (m_findDialog)
-        m_findDialog->disconnect(this);
-}
-
-void CColorRichView::rebuildFormats()
-{
-    for (int i = 0; i < SqlColourScanner::StyleCount; ++i) {
-        QTextCharFormat format;
-        format.setForeground(m_styles[i].color());
-        format.setFontWeight(m_styles[i].bold() ? QFont::Bold : QFont::Normal);
-        format.setProperty(StyleProperty, i);
-        m_formats[i] = format;
-    }
-}
+CColorRichView::~CColorRichView() = default;
 
 void CColorRichView::ApplySettings(AppSettings &settings, const QString &databaseKeywords,
                                    const QString &databaseFunctions)
@@ -108,13 +75,14 @@ void CColorRichView::ApplySettings(AppSettings &settings, const QString &databas
     }
     m_scanner.setLists(keywords, settings.constants, functions);
 
-    m_styles[SqlColourScanner::Keyword] = settings.keywordColor;
-    m_styles[SqlColourScanner::Constant] = settings.constantColor;
-    m_styles[SqlColourScanner::Function] = settings.functionColor;
-    m_styles[SqlColourScanner::Comment] = settings.commentColor;
-    m_styles[SqlColourScanner::Number] = settings.numericColor;
-    m_styles[SqlColourScanner::String] = settings.stringColor;
-    rebuildFormats();
+    DocumentColours::Styles styles;
+    styles[SqlColourScanner::Keyword] = settings.keywordColor;
+    styles[SqlColourScanner::Constant] = settings.constantColor;
+    styles[SqlColourScanner::Function] = settings.functionColor;
+    styles[SqlColourScanner::Comment] = settings.commentColor;
+    styles[SqlColourScanner::Number] = settings.numericColor;
+    styles[SqlColourScanner::String] = settings.stringColor;
+    m_colours.setStyles(styles);
     RecolourAll();
 }
 
@@ -129,29 +97,9 @@ void CColorRichView::ApplyFont(const QFont &font)
 // ---------------------------------------------------------------------------------------------
 // Text and positions
 
-QString CColorRichView::toEditorBreaks(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            out.append(u'\n');
-            if (i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-        } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-            out.append(u'\n');
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 QString CColorRichView::Text() const
 {
-    return toCrLf(m_text);
+    return CrLfPositions::toCrLf(m_text);
 }
 
 void CColorRichView::SetText(const QString &text)
@@ -163,9 +111,7 @@ void CColorRichView::SetText(const QString &text)
     }
     m_text = documentText(0, document()->characterCount() - 1);
     m_pending.clear();
-    m_undoStack.clear();
-    m_redoStack.clear();
-    m_building.clear();
+    m_history.clear();
     m_changeKind = NoKind;
     RecolourAll();
     SetModified(false);
@@ -202,28 +148,12 @@ QString CColorRichView::documentText(qsizetype start, qsizetype end) const
 
 qsizetype CColorRichView::toExternal(qsizetype position) const
 {
-    position = qBound<qsizetype>(0, position, m_text.size());
-    return position + document()->findBlock(int(position)).blockNumber();
+    return CrLfPositions::toExternal(DocumentLines(document()), position);
 }
 
 qsizetype CColorRichView::toDocument(qsizetype position) const
 {
-    if (position <= 0)
-        return 0;
-    // The last block whose CR LF start is at or before the position.
-    int low = 0;
-    int high = document()->blockCount() - 1;
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (document()->findBlockByNumber(mid).position() + mid <= position)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    const QTextBlock block = document()->findBlockByNumber(low);
-    const qsizetype inBlock = position - (block.position() + low);
-    // A position between CR and LF, or beyond the end, falls on the line's end.
-    return block.position() + qMin<qsizetype>(inBlock, block.length() - 1);
+    return CrLfPositions::toDocument(DocumentLines(document()), position);
 }
 
 qsizetype CColorRichView::lineStart(qsizetype position) const
@@ -259,7 +189,7 @@ void CColorRichView::SetSelection(qsizetype start, qsizetype end)
 QString CColorRichView::SelectedText() const
 {
     const QTextCursor cursor = textCursor();
-    return toCrLf(m_text.mid(cursor.selectionStart(),
+    return CrLfPositions::toCrLf(m_text.mid(cursor.selectionStart(),
                              cursor.selectionEnd() - cursor.selectionStart()));
 }
 
@@ -301,12 +231,7 @@ void CColorRichView::RecolourAll()
 
 qsizetype CColorRichView::crLfLength(qsizetype start, qsizetype end) const
 {
-    // Inside, a line break is one character; the rest of the program counts CR LF as two.
-    start = qMax<qsizetype>(0, start);
-    end = qMin(end, m_text.size());
-    if (start >= end)
-        return 0;
-    return (end - start) + QStringView(m_text).mid(start, end - start).count(u'\n');
+    return CrLfPositions::crLfLength(m_text, start, end);
 }
 
 void CColorRichView::Recolour(qsizetype start, qsizetype end)
@@ -349,62 +274,14 @@ void CColorRichView::clearColours(qsizetype start, qsizetype end)
 void CColorRichView::applyRanges(qsizetype start, qsizetype end,
                                  const SqlColourScanner::Result &result)
 {
-    QTextDocument *doc = document();
-    const auto &ranges = result.ranges;
-    qsizetype next = 0;
-    for (QTextBlock block = doc->findBlock(int(start)); block.isValid(); block = block.next()) {
-        const qsizetype blockStart = block.position();
-        if (blockStart > end || (blockStart == end && end > start))
-            break;
-        const qsizetype blockEnd = blockStart + block.length() - 1; // without the separator
-        const qsizetype from = qMax(start, blockStart) - blockStart;
-        const qsizetype to = qMin(end, blockEnd) - blockStart;
-
-        QTextLayout *layout = block.layout();
-        const QList<QTextLayout::FormatRange> old = layout->formats();
-        QList<QTextLayout::FormatRange> formats;
-        formats.reserve(old.size());
-        // Colours outside the recoloured part of the line stay as they are.
-        for (const auto &range : old) {
-            const qsizetype rs = range.start;
-            const qsizetype re = range.start + range.length;
-            if (rs < from)
-                formats.append({int(rs), int(qMin(re, from) - rs), range.format});
-            if (re > to)
-                formats.append({int(qMax(rs, to)), int(re - qMax(rs, to)), range.format});
-        }
-        while (next < ranges.size() && ranges[next].end <= blockStart)
-            ++next;
-        for (qsizetype i = next; i < ranges.size() && ranges[i].start < blockEnd; ++i) {
-            const qsizetype rs = qMax(ranges[i].start, blockStart) - blockStart;
-            const qsizetype re = qMin(ranges[i].end, blockEnd) - blockStart;
-            if (re > rs)
-                formats.append({int(rs), int(re - rs), m_formats[ranges[i].style]});
-        }
-        std::sort(formats.begin(), formats.end(),
-                  [](const auto &a, const auto &b) { return a.start < b.start; });
-        if (formats != old) {
-            QScopedValueRollback<bool> internal(m_internalChange, true);
-            layout->setFormats(formats);
-            doc->markContentsDirty(block.position(), block.length());
-        }
-        if (blockEnd >= end)
-            break;
-    }
+    // The document reports new colours as contents changes; they are not edits.
+    QScopedValueRollback<bool> internal(m_internalChange, true);
+    m_colours.apply(document(), start, end, result);
 }
 
 SqlColourScanner::Style CColorRichView::StyleAt(qsizetype position) const
 {
-    const qsizetype pos = toDocument(position);
-    const QTextBlock block = document()->findBlock(int(pos));
-    if (!block.isValid())
-        return SqlColourScanner::StyleCount;
-    const qsizetype inBlock = pos - block.position();
-    for (const auto &range : block.layout()->formats()) {
-        if (inBlock >= range.start && inBlock < range.start + range.length)
-            return SqlColourScanner::Style(range.format.intProperty(StyleProperty));
-    }
-    return SqlColourScanner::StyleCount;
+    return DocumentColours::styleAt(document(), toDocument(position));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,17 +335,7 @@ void CColorRichView::onContentsChange(int position, int removed, int added)
 
 void CColorRichView::completeChange(qsizetype start, const QString &before, const QString &after)
 {
-    const EditorChange change{start, start + before.size(), start, start + after.size(), before,
-                              after};
-    if (!m_replaceAllRunning) {
-        m_building.clear();
-        m_redoStack.clear();
-    }
-    m_building.changes.append(change);
-    if (!m_replaceAllRunning) {
-        m_undoStack.append(m_building);
-        m_building.clear();
-    }
+    m_history.record({start, start + before.size(), start, start + after.size(), before, after});
     Q_EMIT undoStateChanged();
 }
 
@@ -510,34 +377,22 @@ void CColorRichView::recolourAfterChange(qsizetype start, qsizetype end, int kin
 
 void CColorRichView::Undo()
 {
-    if (m_undoStack.isEmpty())
-        return;
-    QScopedValueRollback<bool> applying(m_applyingHistory, true);
-    const CQryUndoFrame step = m_undoStack.takeLast();
-    CQryUndoFrame reverse;
-    for (qsizetype i = step.changes.size() - 1; i >= 0; --i) {
-        const EditorChange &change = step.changes.at(i);
-        reverse.changes.append(change.reversed());
-        replaceRange(change.newStart, change.newEnd, change.textBefore, Typing);
-    }
-    m_redoStack.append(reverse);
-    Q_EMIT undoStateChanged();
+    replayHistory(false);
 }
 
 void CColorRichView::Redo()
 {
-    if (m_redoStack.isEmpty())
-        return;
+    replayHistory(true);
+}
+
+void CColorRichView::replayHistory(bool redo)
+{
     QScopedValueRollback<bool> applying(m_applyingHistory, true);
-    const CQryUndoFrame step = m_redoStack.takeLast();
-    CQryUndoFrame reverse;
-    for (qsizetype i = step.changes.size() - 1; i >= 0; --i) {
-        const EditorChange &change = step.changes.at(i);
-        reverse.changes.append(change.reversed());
-        replaceRange(change.newStart, change.newEnd, change.textBefore, Typing);
-    }
-    m_undoStack.append(reverse);
-    Q_EMIT undoStateChanged();
+    const auto replace = [this](qsizetype start, qsizetype end, const QString &text) {
+        replaceRange(start, end, text, Typing);
+    };
+    if (redo ? m_history.redo(replace) : m_history.undo(replace))
+        Q_EMIT undoStateChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -614,38 +469,11 @@ void CColorRichView::insertNewLine()
     ensureCursorVisible();
 }
 
-bool CColorRichView::isWordBreakChar(QChar c) const
-{
-    return c == u'\n' || m_scanner.isWordBreak(c);
-}
-
 void CColorRichView::moveWord(bool forward, bool keepAnchor)
 {
     QTextCursor cursor = textCursor();
-    qsizetype p = cursor.position();
-    const qsizetype n = m_text.size();
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    if (forward) {
-        if (p < n && m_text.at(p) == u'\n') {
-            ++p;
-        } else if (p < n && !isWordBreakChar(m_text.at(p))) {
-            while (p < n && !isWordBreakChar(m_text.at(p)))
-                ++p;
-        } else if (p < n && !isBlank(m_text.at(p))) {
-            ++p;
-        }
-        while (p < n && isBlank(m_text.at(p)))
-            ++p;
-    } else {
-        while (p > 0 && isBlank(m_text.at(p - 1)))
-            --p;
-        if (p > 0 && m_text.at(p - 1) != u'\n' && !isWordBreakChar(m_text.at(p - 1))) {
-            while (p > 0 && !isWordBreakChar(m_text.at(p - 1)))
-                --p;
-        } else if (p > 0 && p == cursor.position()) {
-            --p;
-        }
-    }
+    const EditorWords words(m_text, m_scanner);
+    const qsizetype p = forward ? words.next(cursor.position()) : words.previous(cursor.position());
     cursor.setPosition(int(p), keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(cursor);
 }
@@ -657,12 +485,7 @@ void CColorRichView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const qsizetype p = cursorForPosition(event->position().toPoint()).position();
-    qsizetype start = p;
-    qsizetype end = p;
-    while (start > 0 && !isWordBreakChar(m_text.at(start - 1)))
-        --start;
-    while (end < m_text.size() && !isWordBreakChar(m_text.at(end)))
-        ++end;
+    const auto [start, end] = EditorWords(m_text, m_scanner).around(p);
     if (start == end) {
         QPlainTextEdit::mouseDoubleClickEvent(event);
         return;
@@ -772,195 +595,14 @@ void CColorRichView::dropEvent(QDropEvent *event)
 // ---------------------------------------------------------------------------------------------
 // Find and replace
 
-void CColorRichView::showMessage(const QString &text)
-{
-    if (m_message) {
-        m_message(text);
-        return;
-    }
-    QMessageBox::information(this, QStringLiteral("Qorvane"), text, QMessageBox::Ok);
-}
-
-void CColorRichView::setFindOptions(const QString &findText, bool matchCase, bool wholeWord,
-                                    bool searchDown)
-{
-    m_findText = findText;
-    m_matchCase = matchCase;
-    m_wholeWord = wholeWord;
-    m_searchDown = searchDown;
-}
-
-bool CColorRichView::Search(bool wrap, bool skipSelection, bool message)
-{
-    const QString needle = toEditorBreaks(m_findText);
-    if (needle.isEmpty())
-        return false;
-    const Qt::CaseSensitivity cs = m_matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const qsizetype n = m_text.size();
-    const qsizetype length = needle.size();
-    const auto wholeWordAt = [&](qsizetype at) {
-        if (!m_wholeWord)
-            return true;
-        const bool left = at == 0 || isWordBreakChar(m_text.at(at - 1));
-        const bool right = at + length >= n || isWordBreakChar(m_text.at(at + length));
-        return left && right;
-    };
-    // First match starting in [from, to) that ends within the text.
-    const auto forward = [&](qsizetype from, qsizetype to) -> qsizetype {
-        qsizetype at = from;
-        while (at < to) {
-            at = m_text.indexOf(needle, at, cs);
-            if (at < 0 || at >= to)
-                return -1;
-            if (wholeWordAt(at))
-                return at;
-            ++at;
-        }
-        return -1;
-    };
-    // Last match ending at or before `to` and starting at or after `from`.
-    const auto backward = [&](qsizetype from, qsizetype to) -> qsizetype {
-        qsizetype at = to - length;
-        while (at >= from) {
-            at = m_text.lastIndexOf(needle, at, cs);
-            if (at < from)
-                return -1;
-            if (wholeWordAt(at))
-                return at;
-            --at;
-        }
-        return -1;
-    };
-
-    const QTextCursor cursor = textCursor();
-    const qsizetype selStart = cursor.selectionStart();
-    const qsizetype selEnd = cursor.selectionEnd();
-    qsizetype found = -1;
-    if (m_searchDown) {
-        const qsizetype from = skipSelection ? selEnd : selStart;
-        found = forward(from, n);
-        if (found < 0 && wrap)
-            found = forward(0, from);
-    } else {
-        const qsizetype from = skipSelection ? selStart : selEnd;
-        found = backward(0, from);
-        if (found < 0 && wrap)
-            found = backward(from, n);
-    }
-    if (found < 0) {
-        if (message)
-            showMessage(QStringLiteral("文字列  '%1'  が見つかりません").arg(m_findText));
-        return false;
-    }
-    QTextCursor select = textCursor();
-    select.setPosition(int(found));
-    select.setPosition(int(found + length), QTextCursor::KeepAnchor);
-    setTextCursor(select);
-    m_lastFoundStart = found;
-    m_lastFoundEnd = found + length;
-    return true;
-}
-
-void CColorRichView::FindNext()
-{
-    if (m_findText.isEmpty()) {
-        OpenFindDialog();
-        return;
-    }
-    m_searchDown = true;
-    Search(true, true, true);
-}
-
-void CColorRichView::FindPrevious()
-{
-    if (m_findText.isEmpty()) {
-        OpenFindDialog();
-        return;
-    }
-    m_searchDown = false;
-    Search(true, true, true);
-}
-
-void CColorRichView::ReplaceOne()
-{
-    if (!Search(true, false, true))
-        return;
-    ReplaceSelection(m_replaceText);
-    Search(true, true, false);
-}
-
 int CColorRichView::ReplaceAll()
 {
-    m_searchDown = true;
-    m_building.clear();
-    m_redoStack.clear();
-    m_replaceAllRunning = true;
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(0);
-    setTextCursor(cursor);
-    int count = 0;
-    if (Search(false, false, true)) {
-        while (Search(false, false, false)) {
-            ReplaceSelection(m_replaceText);
-            ++count;
-            Search(false, true, false);
-        }
-        showMessage(QStringLiteral(" %1 個のアイテムを置換しました。").arg(count));
-    }
-    m_replaceAllRunning = false;
-    if (!m_building.isEmpty())
-        m_undoStack.append(m_building);
-    m_building.clear();
+    // Every replacement joins one undo step.
+    m_history.beginGroup();
+    const int count = m_find.ReplaceAll();
+    m_history.endGroup();
     Q_EMIT undoStateChanged();
     return count;
-}
-
-void CColorRichView::OpenFindDialog()
-{
-    openFind(false);
-}
-
-void CColorRichView::OpenReplaceDialog()
-{
-    openFind(true);
-}
-
-void CColorRichView::takeDialogOptions()
-{
-    if (!m_findDialog)
-        return;
-    m_findText = m_findDialog->findText();
-    m_matchCase = m_findDialog->matchCase();
-    m_wholeWord = m_findDialog->wholeWord();
-}
-
-void CColorRichView::openFind(bool replace)
-{
-    if (m_findDialog)
-        return;
-    auto *dialog = new CFindReplaceDialog(replace, this);
-    const QString selected = SelectedText();
-    dialog->setFindText(selected.isEmpty() ? m_findText : selected);
-    dialog->setReplaceText(m_replaceText);
-    dialog->setOptions(m_matchCase, m_wholeWord, m_searchDown);
-    connect(dialog, &CFindReplaceDialog::findNextRequested, this, [this] {
-        takeDialogOptions();
-        m_searchDown = m_findDialog->searchDown();
-        Search(true, true, true);
-    });
-    connect(dialog, &CFindReplaceDialog::replaceRequested, this, [this] {
-        takeDialogOptions();
-        m_replaceText = m_findDialog->replaceText();
-        m_searchDown = m_findDialog->searchDown();
-        ReplaceOne();
-    });
-    connect(dialog, &CFindReplaceDialog::replaceAllRequested, this, [this] {
-        takeDialogOptions();
-        m_replaceText = m_findDialog->replaceText();
-        ReplaceAll();
-    });
-    m_findDialog = dialog;
-    dialog->show();
 }
 
 void CColorRichView::JumpToLine(int line)

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "CFindReplaceDialog.h"
-#include "CQryUndoFrame.h"
+#include "CrLfPositions.h"
+#include "DocumentColours.h"
+#include "EditorFindReplace.h"
+#include "EditorUndoHistory.h"
 #include "SqlColourScanner.h"
 
 #include "platform/ColorRef.h"
 
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QTextCharFormat>
-#include <functional>
 
 class AppSettings;
 
@@ -22,6 +22,10 @@ class AppSettings;
 // characters); inside, the document holds one separator per line and the colouring, the
 // change records and the search work on that. Colours live in the line layouts, not in the
 // document, so colouring is never an edit.
+//
+// The widget ties together parts that work on their own: CrLfPositions maps between the two
+// line-break models, DocumentColours lays the colours on the layouts, EditorUndoHistory keeps
+// the history, EditorFindReplace searches and replaces, and EditorWords finds word stops.
 //
 // All members are to be called from the UI thread only.
 class CColorRichView : public QPlainTextEdit
@@ -54,7 +58,7 @@ public:
     void ApplyFont(const QFont &font);
 
     const SqlColourScanner &scanner() const { return m_scanner; }
-    ColorRef style(SqlColourScanner::Style style) const { return m_styles[style]; }
+    ColorRef style(SqlColourScanner::Style style) const { return m_colours.style(style); }
 
     // The whole text with CR LF line breaks.
     QString Text() const;
@@ -69,7 +73,10 @@ public:
 
     // Line breaks of a text put into the editor: CR LF, lone CR, lone LF and the Unicode
     // line and paragraph separators each become one "\n".
-    static QString toEditorBreaks(const QString &text);
+    static QString toEditorBreaks(const QString &text)
+    {
+        return CrLfPositions::toEditorBreaks(text);
+    }
     // The length of a range of the text with each line break counted as CR LF.
     qsizetype crLfLength(qsizetype start, qsizetype end) const;
 
@@ -93,11 +100,11 @@ public:
     SqlColourScanner::Style StyleAt(qsizetype position) const;
 
     // Undo and redo history.
-    bool CanUndo() const { return !m_undoStack.isEmpty(); }
-    bool CanRedo() const { return !m_redoStack.isEmpty(); }
+    bool CanUndo() const { return m_history.canUndo(); }
+    bool CanRedo() const { return m_history.canRedo(); }
     void Undo();
     void Redo();
-    const QList<CQryUndoFrame> &undoStack() const { return m_undoStack; }
+    const QList<CQryUndoFrame> &undoStack() const { return m_history.undoStack(); }
 
     // Editing commands with their change kinds.
     void CutSelection();
@@ -105,26 +112,35 @@ public:
     void PasteClipboard();
     bool CanPaste() const;
 
-    // Find and replace.
-    void OpenFindDialog();
-    void OpenReplaceDialog();
-    void FindNext();
-    void FindPrevious();
+    // Find and replace (EditorFindReplace does the work).
+    void OpenFindDialog() { m_find.OpenFindDialog(); }
+    void OpenReplaceDialog() { m_find.OpenReplaceDialog(); }
+    void FindNext() { m_find.FindNext(); }
+    void FindPrevious() { m_find.FindPrevious(); }
     void JumpToLine(int line);
-    CFindReplaceDialog *findDialog() const { return m_findDialog; }
-    void setFindOptions(const QString &findText, bool matchCase, bool wholeWord,
-                        bool searchDown);
-    void setReplaceText(const QString &text) { m_replaceText = text; }
-    QString findText() const { return m_findText; }
+    CFindReplaceDialog *findDialog() const { return m_find.findDialog(); }
+    void setFindOptions(const QString &findText, bool matchCase, bool wholeWord, bool searchDown)
+    {
+        m_find.setFindOptions(findText, matchCase, wholeWord, searchDown);
+    }
+    void setReplaceText(const QString &text) { m_find.setReplaceText(text); }
+    QString findText() const { return m_find.findText(); }
     // One search for findText from the selection; selects and returns true on a match.
-    bool Search(bool wrap, bool skipSelection, bool message);
-    // The dialog's replace and replace-all buttons, with the current texts and options.
-    void ReplaceOne();
+    bool Search(bool wrap, bool skipSelection, bool message)
+    {
+        return m_find.Search(wrap, skipSelection, message);
+    }
+    // The dialog's replace and replace-all buttons, with the current texts and options. A
+    // replace all is one undo step.
+    void ReplaceOne() { m_find.ReplaceOne(); }
     int ReplaceAll();
 
     // Shows a message to the user; replaceable so that tests and tools can capture it.
-    using MessageHandler = std::function<void(const QString &text)>;
-    void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+    using MessageHandler = EditorFindReplace::MessageHandler;
+    void setMessageHandler(MessageHandler handler) { m_find.setMessageHandler(std::move(handler)); }
+
+    // The text as the document holds it, one "\n" per line break (document positions).
+    const QString &editorText() const { return m_text; }
 
     // Default text colour of the editor.
     static constexpr quint32 DefaultColour = 0x000000;
@@ -155,17 +171,13 @@ private:
     void onContentsChange(int position, int removed, int added);
     void onContentsChanged();
     void completeChange(qsizetype start, const QString &before, const QString &after);
+    void replayHistory(bool redo);
     void recolourAfterChange(qsizetype start, qsizetype end, int kind);
     void applyRanges(qsizetype start, qsizetype end, const SqlColourScanner::Result &result);
     void clearColours(qsizetype start, qsizetype end);
     void replaceRange(qsizetype start, qsizetype end, const QString &text, int kind);
     void insertNewLine();
     void moveWord(bool forward, bool keepAnchor);
-    void rebuildFormats();
-    void showMessage(const QString &text);
-    void openFind(bool replace);
-    void takeDialogOptions();
-    bool isWordBreakChar(QChar c) const;
     QString documentText(qsizetype start, qsizetype end) const;
     qsizetype toDocument(qsizetype position) const;
     qsizetype toExternal(qsizetype position) const;
@@ -173,8 +185,7 @@ private:
     qsizetype lineEnd(qsizetype position) const;
 
     SqlColourScanner m_scanner;
-    ColorRef m_styles[SqlColourScanner::StyleCount];
-    QTextCharFormat m_formats[SqlColourScanner::StyleCount];
+    DocumentColours m_colours;
 
     // The document's text with "\n" between lines, kept in step with every change, so that a
     // change record has the text it replaced.
@@ -183,7 +194,6 @@ private:
     bool m_internalChange = false;
     bool m_applyingHistory = false;
     bool m_loading = false;
-    bool m_replaceAllRunning = false;
     bool m_modified = false;
     struct PendingRecolour
     {
@@ -193,17 +203,6 @@ private:
     };
     QList<PendingRecolour> m_pending;
 
-    QList<CQryUndoFrame> m_undoStack;
-    QList<CQryUndoFrame> m_redoStack;
-    CQryUndoFrame m_building;
-
-    QString m_findText;
-    QString m_replaceText;
-    bool m_matchCase = false;
-    bool m_wholeWord = false;
-    bool m_searchDown = true;
-    qsizetype m_lastFoundStart = -1;
-    qsizetype m_lastFoundEnd = -1;
-    QPointer<CFindReplaceDialog> m_findDialog;
-    MessageHandler m_message;
+    EditorUndoHistory m_history;
+    EditorFindReplace m_find{this};
 };
