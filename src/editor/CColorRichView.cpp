@@ -5,7 +5,6 @@
 
 #include "platform/AppSettings.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>

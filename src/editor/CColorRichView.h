@@ -193,7 +193,6 @@ private:
     int m_changeKind = NoKind;
     bool m_internalChange = false;
     bool m_applyingHistory = false;
-    bool m_loading = false;
     bool m_modified = false;
     struct PendingRecolour
     {

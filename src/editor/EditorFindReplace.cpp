@@ -101,8 +101,6 @@ bool EditorFindReplace::Search(bool wrap, bool skipSelection, bool message)
     select.setPosition(int(found));
     select.setPosition(int(found + length), QTextCursor::KeepAnchor);
     m_view->setTextCursor(select);
-    m_lastFoundStart = found;
-    m_lastFoundEnd = found + length;
     return true;
 }
 

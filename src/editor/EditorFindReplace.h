@@ -54,8 +54,6 @@ private:
     bool m_matchCase = false;
     bool m_wholeWord = false;
     bool m_searchDown = true;
-    qsizetype m_lastFoundStart = -1;
-    qsizetype m_lastFoundEnd = -1;
     QPointer<CFindReplaceDialog> m_findDialog;
     MessageHandler m_message;
 };
