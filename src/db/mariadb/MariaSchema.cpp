@@ -52,6 +52,16 @@ Variant i8(const std::optional<QString> &value)
     return value ? Variant::fromInt(value->toLongLong(), VT_I8) : Variant::null();
 }
 
+// The leading columns of a rowset read as texts from the first columns of a row, in order.
+void setTexts(const MemoryResult &out, std::vector<Variant> &o,
+              const std::vector<std::optional<QString>> &row,
+              std::initializer_list<const char *> names)
+{
+    size_t i = 0;
+    for (const char *name : names)
+        out.set(o, name, text(row[i++]));
+}
+
 // The table type as OLE DB names it.
 QString tableType(const QString &schema, const QString &type)
 {
@@ -318,9 +328,7 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
             const auto &row = t.rows[i];
             const bool view = type.endsWith(QLatin1String("VIEW"));
             auto &o = out.addRow();
-            out.set(o, "TABLE_CATALOG", text(row[0]));
-            out.set(o, "TABLE_SCHEMA", text(row[1]));
-            out.set(o, "TABLE_NAME", text(row[2]));
+            setTexts(out, o, row, {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME"});
             out.set(o, "TABLE_TYPE", Variant::fromText(type));
             out.set(o, "DESCRIPTION",
                     view || !row[4] || row[4]->isEmpty() ? Variant::null() : text(row[4]));
@@ -339,10 +347,8 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
                                   .arg(where.where()));
         for (const auto &row : t.rows) {
             auto &o = out.addRow();
-            out.set(o, "TABLE_CATALOG", text(row[0]));
-            out.set(o, "TABLE_SCHEMA", text(row[1]));
-            out.set(o, "TABLE_NAME", text(row[2]));
-            out.set(o, "VIEW_DEFINITION", text(row[3]));
+            setTexts(out, o, row,
+                     {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "VIEW_DEFINITION"});
             out.set(o, "CHECK_OPTION", Variant::fromBool(row[4] && *row[4] != "NONE"));
             out.set(o, "IS_UPDATABLE", Variant::fromBool(row[5] && *row[5] == "YES"));
         }
@@ -369,10 +375,7 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
             // The server writes a default of NULL as the text NULL; no default is no text.
             const bool hasDefault = row[5] && *row[5] != QLatin1String("NULL");
             auto &o = out.addRow();
-            out.set(o, "TABLE_CATALOG", text(row[0]));
-            out.set(o, "TABLE_SCHEMA", text(row[1]));
-            out.set(o, "TABLE_NAME", text(row[2]));
-            out.set(o, "COLUMN_NAME", text(row[3]));
+            setTexts(out, o, row, {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"});
             out.set(o, "ORDINAL_POSITION", i4(row[4]));
             out.set(o, "COLUMN_HASDEFAULT", Variant::fromBool(hasDefault));
             out.set(o, "COLUMN_DEFAULT", hasDefault ? text(row[5]) : Variant::null());
@@ -398,10 +401,7 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
                                   .arg(where.where()));
         for (const auto &row : t.rows) {
             auto &o = out.addRow();
-            out.set(o, "TABLE_CATALOG", text(row[0]));
-            out.set(o, "TABLE_SCHEMA", text(row[1]));
-            out.set(o, "TABLE_NAME", text(row[2]));
-            out.set(o, "COLUMN_NAME", text(row[3]));
+            setTexts(out, o, row, {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"});
             out.set(o, "ORDINAL", i4(row[4]));
             out.set(o, "PK_NAME", Variant::fromText(QStringLiteral("PRIMARY")));
         }
@@ -465,9 +465,7 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
                 continue;
             const bool primary = row[4] && *row[4] == QLatin1String("PRIMARY");
             auto &o = out.addRow();
-            out.set(o, "TABLE_CATALOG", text(row[0]));
-            out.set(o, "TABLE_SCHEMA", text(row[1]));
-            out.set(o, "TABLE_NAME", text(row[2]));
+            setTexts(out, o, row, {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME"});
             out.set(o, "INDEX_CATALOG", text(row[0]));
             out.set(o, "INDEX_SCHEMA", text(row[3]));
             out.set(o, "INDEX_NAME", text(row[4]));
@@ -495,9 +493,7 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
                                   .arg(where.where()));
         for (const auto &row : t.rows) {
             auto &o = out.addRow();
-            out.set(o, "TABLE_CATALOG", text(row[0]));
-            out.set(o, "TABLE_SCHEMA", text(row[1]));
-            out.set(o, "TABLE_NAME", text(row[2]));
+            setTexts(out, o, row, {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME"});
             out.set(o, "CARDINALITY", i8(row[3]));
         }
         break;
@@ -516,9 +512,7 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
             if (!r[3].isNull() && r[3] != QString::number(type))
                 continue;
             auto &o = out.addRow();
-            out.set(o, "PROCEDURE_CATALOG", text(row[0]));
-            out.set(o, "PROCEDURE_SCHEMA", text(row[1]));
-            out.set(o, "PROCEDURE_NAME", text(row[2]));
+            setTexts(out, o, row, {"PROCEDURE_CATALOG", "PROCEDURE_SCHEMA", "PROCEDURE_NAME"});
             out.set(o, "PROCEDURE_TYPE", Variant::fromInt(type, VT_I4));
             out.set(o, "PROCEDURE_DEFINITION", text(row[4]));
             out.set(o, "DESCRIPTION",
@@ -562,10 +556,8 @@ std::unique_ptr<ResultStream> MariaSchema::open(MariaHandle &h, int schema,
             const Described d = describe(row[6].value_or(QString()),
                                          row[7].value_or(QString()), row[8]);
             auto &o = out.addRow();
-            out.set(o, "PROCEDURE_CATALOG", text(row[0]));
-            out.set(o, "PROCEDURE_SCHEMA", text(row[1]));
-            out.set(o, "PROCEDURE_NAME", text(row[2]));
-            out.set(o, "PARAMETER_NAME", text(row[3]));
+            setTexts(out, o, row,
+                     {"PROCEDURE_CATALOG", "PROCEDURE_SCHEMA", "PROCEDURE_NAME", "PARAMETER_NAME"});
             out.set(o, "ORDINAL_POSITION", i4(row[4]));
             out.set(o, "PARAMETER_TYPE", Variant::fromInt(type, VT_I4));
             out.set(o, "PARAMETER_HASDEFAULT", Variant::fromBool(false));
