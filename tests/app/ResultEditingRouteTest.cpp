@@ -1,3 +1,4 @@
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "app/AppServices.h"
 #include "app/CMainFrame.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,21 +37,9 @@ TEST(ResultEditingRoute, undo_follows_the_focus_and_the_change_script_opens_a_wi
 
     CMainFrame main(nullptr);
     AppServices::installInto(main);
-    main.resize(1000, 700);
-    main.show();
-    QApplication::setActiveWindow(&main);
-    CChildFrame *frame = main.openQueryWindow(
-        nullptr, "work/t", QStringLiteral("Provider=SQLite;Data Source=%1").arg(db), {}, true);
+    CChildFrame *frame = MainWindowSteps::openOnSqlite(main, db);
     ASSERT_NE(frame, nullptr);
-    frame->editor()->SetText("SELECT * FROM t ORDER BY id");
-    main.updateCommandStates();
-    ASSERT_TRUE(main.routeCommand(Cmd::Execute));
-    QElapsedTimer timer;
-    timer.start();
-    while ((frame->IsExecuting() || frame->resultView()->resultPageCount() == 0)
-           && timer.elapsed() < 15000)
-        QTest::qWait(10);
-    CResultGrid *grid = frame->resultView()->resultGrid(0);
+    CResultGrid *grid = MainWindowSteps::runToGrid(main, frame, "SELECT * FROM t ORDER BY id");
     ASSERT_TRUE(grid);
     auto data = grid->resultData();
 

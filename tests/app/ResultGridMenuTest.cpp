@@ -1,5 +1,6 @@
 // The result grid's context menu: the main window's commands, acting on the grid clicked.
 
+#include "MainWindowSteps.h"
 #include "TestSupport.h"
 #include "app/AppServices.h"
 #include "app/CMainFrame.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,21 +35,9 @@ TEST(ResultGridMenu, the_right_button_opens_the_record_commands_for_the_grid)
 
     CMainFrame main(nullptr);
     AppServices::installInto(main);
-    main.resize(1000, 700);
-    main.show();
-    QApplication::setActiveWindow(&main);
-    CChildFrame *frame = main.openQueryWindow(
-        nullptr, "work/t", QStringLiteral("Provider=SQLite;Data Source=%1").arg(db), {}, true);
+    CChildFrame *frame = MainWindowSteps::openOnSqlite(main, db);
     ASSERT_NE(frame, nullptr);
-    frame->editor()->SetText("SELECT * FROM t ORDER BY id");
-    main.updateCommandStates();
-    ASSERT_TRUE(main.routeCommand(Cmd::Execute));
-    QElapsedTimer timer;
-    timer.start();
-    while ((frame->IsExecuting() || frame->resultView()->resultPageCount() == 0)
-           && timer.elapsed() < 15000)
-        QTest::qWait(10);
-    CResultGrid *grid = frame->resultView()->resultGrid(0);
+    CResultGrid *grid = MainWindowSteps::runToGrid(main, frame, "SELECT * FROM t ORDER BY id");
     ASSERT_TRUE(grid);
     grid->setFocus();
     grid->selectCells(0, 0, 1, 1);
